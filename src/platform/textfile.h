@@ -7,7 +7,9 @@
 namespace kavrin {
 
 struct TextFormat {
-    enum class Encoding { Utf8, Windows1252 };
+    // The UTF-16 and UTF-32 forms are always written with their byte-order mark, as they are
+    // only recognised by one.
+    enum class Encoding { Utf8, Windows1252, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
     enum class LineEnd { CrLf, Lf, Cr };
     Encoding encoding = Encoding::Utf8;
     bool utf8Bom = false;
@@ -27,24 +29,52 @@ struct TextFileResult {
 // Larger files are refused with a reason rather than exhausting memory.
 inline constexpr qint64 maxTextFileSize = 256LL * 1024 * 1024;
 
-// UTF-8 when the bytes are valid UTF-8, else Windows-1252; the line end that comes first decides
-// the file's style; every line break (CR LF, lone CR, lone LF) becomes CR LF. A file with mixed
-// line ends is therefore written back with the first one throughout.
+// UTF-16 or UTF-32 when the bytes begin with its byte-order mark, else UTF-8 when the bytes are
+// valid UTF-8, else Windows-1252; the line end that comes first decides the file's style; every
+// line break (CR LF, lone CR, lone LF) becomes CR LF. A file with mixed line ends is therefore
+// written back with the first one throughout. Only regular files are read: a folder, FIFO,
+// device or socket is refused with a reason that says what it is.
 TextFileResult readTextFile(const QString& path);
 TextFileResult decodeText(const QByteArray& bytes);
 
+// What a save does with characters the format's encoding cannot hold (only Windows-1252 lacks
+// any): the program never changes a file's encoding behind the user's back.
+enum class Unencodable {
+    Refuse,               // nothing is written (the caller asks the user first)
+    CharacterReferences,  // each is written as "&#n;" and the encoding stays (HTML pages)
+    Utf8,                 // the file becomes UTF-8 (the program's own lists, a user's choice)
+};
+
 // Converts CR LF text back to the format's line ends and encoding and writes it atomically:
 // the old file stays whole when anything fails. Returns false with the reason in `error`.
-// A Windows-1252 format whose text holds characters that encoding cannot represent is written
-// as UTF-8 instead (never a lossy '?'); `written` receives the format actually used, so the
-// caller can keep it and tell the user.
+// `written` receives the format actually used, so the caller can keep it.
 bool writeTextFile(const QString& path, const QString& crlfText, const TextFormat& format,
-                   QString* error = nullptr, TextFormat* written = nullptr);
-QByteArray encodeText(const QString& crlfText, const TextFormat& format,
-                      TextFormat* used = nullptr);
+                   QString* error = nullptr, TextFormat* written = nullptr,
+                   Unencodable unencodable = Unencodable::Utf8);
+// Empty (and `used` unset) when `unencodable` is Refuse and the text holds such a character.
+QByteArray encodeText(const QString& crlfText, const TextFormat& format, TextFormat* used = nullptr,
+                      Unencodable unencodable = Unencodable::Utf8);
+// Position of the first character the format's encoding cannot hold, or -1.
+qsizetype firstUnencodable(const QString& text, const TextFormat& format);
+// The name of an encoding as the user reads it ("Windows-1252", "UTF-16").
+QString encodingName(TextFormat::Encoding encoding);
 
-// Writes bytes atomically (a temporary file renamed over the target).
+// Writes bytes atomically (a temporary file renamed over the target). A failure names what
+// stood in the way: the folder that cannot be written to, a read-only file, a full disk.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Reads a whole regular file of at most `maxSize` bytes. Anything else at the path is not even
+// opened for reading (reading a FIFO would wait for a writer for ever); `error` says what it is.
+bool readRegularFile(const QString& path, QByteArray* bytes, QString* error = nullptr,
+                     qint64 maxSize = maxTextFileSize);
+// "a folder", "a named pipe (FIFO)", "a device", "a socket"; "" for a regular file or nothing.
+QString specialFileKind(const QString& path);
+// Copies a file of any size and content to `to` through a temporary file in the target folder:
+// the bytes are written, flushed to the disk and read back against the source before the
+// temporary file takes the target's name (with the source's permissions and modification time).
+// An existing target is replaced only with `replace`; otherwise the copy fails when one exists.
+// Whatever fails leaves the target (and the source) as they were.
+bool copyFileAtomically(const QString& from, const QString& to, bool replace, QString* error = nullptr);
 
 // Windows-1252 both ways. The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D) map to the control characters of the same number, so every byte survives a round trip.
