@@ -76,8 +76,7 @@ void BM_ReplaceAllWithBackups(benchmark::State& state) {
         run.pattern = "*.html";
         run.subFolders = true;
         run.request = ReplaceRequest{forth ? "alpha" : "omega", forth ? "omega" : "alpha", 0, true};
-        ReplaceProgress progress;
-        run.run(progress);
+        run.run();
         replacements += run.totalReplacements;
         forth = !forth;
     }

@@ -763,41 +763,38 @@ DocumentWindow* documentOf(const QString& path) {
     return nullptr;
 }
 
-// Several files going to the trash one after another; a file open in a document goes once its
-// window has closed, which may wait for the document's design view.
-struct TrashRun {
-    QPointer<mdiMain> main;
-    QStringList paths;
-    qsizetype next = 0;
-    QStringList failed;
-};
-
-void trashInTurn(const std::shared_ptr<TrashRun>& run) {
-    const QString title = QStringLiteral("Confirm File Delete");
-    while (run->main && run->next < run->paths.size()) {
-        const QString path = run->paths[run->next++];
-        if (DocumentWindow* doc = documentOf(path)) {
-            const int answer = msgBox("'" + path + "' is currently in use.\n\nDo you want to delete this file anyway?",
-                                      vbYesNoCancel | vbInformation, title);
-            if (answer == vbCancel) break;
-            if (answer != vbYes) continue;
-            doc->closeThen([run, path](bool closed) {
-                QString error;
-                if (closed && recycleFile(path, &error) != 0) run->failed << error;
-                doEvents();
-                trashInTurn(run);
-            });
-            return;
-        }
-        QString error;
-        if (recycleFile(path, &error) != 0) run->failed << error;
-        doEvents();
-    }
-    if (!run->main) return;
-    run->main->populateFileList();
-    if (!run->failed.isEmpty())
-        msgBox(run->failed.join(QLatin1Char('\n')) + "\n\nThese files have not been deleted.", vbExclamation,
-               QStringLiteral("Error Deleting File"));
+// Several files going to the trash, one a turn of the event loop so that the user's keys and
+// clicks run between them; a file open in a document goes once its window has closed, which may
+// wait for the document's design view.
+void trashInTurn(mdiMain* main, const QStringList& paths) {
+    auto failed = std::make_shared<QStringList>();
+    const QPointer<mdiMain> self(main);
+    runInTurnsThen(
+        main, paths.size(),
+        [paths, failed](std::ptrdiff_t i, const std::function<void(bool)>& then) {
+            const QString& path = paths[i];
+            if (DocumentWindow* doc = documentOf(path)) {
+                const int answer = msgBox("'" + path + "' is currently in use.\n\nDo you want to delete this file anyway?",
+                                          vbYesNoCancel | vbInformation, QStringLiteral("Confirm File Delete"));
+                if (answer != vbYes) return then(answer != vbCancel);
+                doc->closeThen([path, failed, then](bool closed) {
+                    QString error;
+                    if (closed && recycleFile(path, &error) != 0) *failed << error;
+                    then(true);
+                });
+                return;
+            }
+            QString error;
+            if (recycleFile(path, &error) != 0) *failed << error;
+            then(true);
+        },
+        [self, failed] {
+            if (!self) return;
+            self->populateFileList();
+            if (!failed->isEmpty())
+                msgBox(failed->join(QLatin1Char('\n')) + "\n\nThese files have not been deleted.", vbExclamation,
+                       QStringLiteral("Error Deleting File"));
+        });
 }
 
 }  // namespace
@@ -835,10 +832,10 @@ void mdiMain::mnuFileListDelete_Click() {
 
     if (msgBox(QStringLiteral("Send the selected files to the recycle bin?"), vbYesNo | vbExclamation, title) != vbYes)
         return;
-    auto run = std::make_shared<TrashRun>();
-    run->main = this;
-    for (int row : rows) run->paths << folder + filList->text(row);
-    trashInTurn(run);
+    // The selection is read once: the list may change while the files go.
+    QStringList paths;
+    for (int row : rows) paths << folder + filList->text(row);
+    trashInTurn(this, paths);
 }
 
 void mdiMain::mnuFileListRename_Click() {

@@ -288,8 +288,8 @@ bool backUpFile(const QString& path, FileReplaceOutcome* failure) {
 
 FileReplaceOutcome replaceInFile(const QString& path, const ReplaceRequest& request) {
     FileReplaceOutcome outcome;
-    // Taken before the bytes are read: the user goes on working while files are replaced, and a
-    // save of the page in between must not be written over with what the page held before it.
+    // Taken before the bytes are read: a save of the page (or another program's write) between
+    // the read and the write must not be written over with what the page held before it.
     const FileStamp before = fileStampOf(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return readFailure(path, file.errorString());
@@ -328,9 +328,12 @@ FileReplaceOutcome replaceInFile(const QString& path, const ReplaceRequest& requ
     }
     // The copy of the old bytes exists before the file changes, or the file does not change.
     if (request.backups && !backUpFile(path, bytes, &outcome)) return outcome;
-    if (!writeFileAtomically(path, r.bytes, &error)) return writeFailure(path, error, r.bytes.size());
+    FileStamp after;
+    if (!writeFileAtomically(path, r.bytes, &error, &after)) return writeFailure(path, error, r.bytes.size());
     outcome.kind = FileReplaceOutcome::Kind::Replaced;
     outcome.count = r.count;
+    outcome.before = before;
+    outcome.after = after;
     return outcome;
 }
 

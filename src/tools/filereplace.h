@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/files/textfile.h"
+
 namespace kavrin {
 
 struct ReplaceRequest {
@@ -41,6 +43,9 @@ struct FileReplaceOutcome {
     int errorNumber = 0;  // Failed: 53 not found, 58 backup name taken, 61 disk full, 70 permission
                           // denied, 75 other
     QString reason;       // Skipped or Failed: for the user
+    // Replaced: the file as it was read and as it was written.
+    FileStamp before;
+    FileStamp after;
 
     // A failure to read or write ends the work in the file's folder; a backup name that is
     // taken concerns that page alone.

@@ -31,13 +31,12 @@ bool TreeWalk::firstVisit(const QString& path, QSet<Identity>& seen) {
     return true;
 }
 
-QStringList TreeWalk::folders(bool subFolders, const std::function<bool()>& cancelled) {
+QStringList TreeWalk::folders(bool subFolders) {
     QStringList list;
     if (root_.isEmpty() || !firstVisit(root_, seenFolders_)) return list;
     list << withSlash(given_);
     if (!subFolders) return list;
     for (qsizetype next = 0; next < list.size(); ++next) {
-        if (cancelled && cancelled()) break;
         const QFileInfoList entries =
             QDir(list[next]).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& entry : entries) {

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <utility>
 
 namespace kavrin {
@@ -18,8 +17,8 @@ public:
     explicit TreeWalk(const QString& root);
 
     // The folders to search, each ending in "/": the root, then (with `subFolders`) every folder
-    // below it breadth first, each level in name order. Stops early when `cancelled` says so.
-    QStringList folders(bool subFolders, const std::function<bool()>& cancelled = {});
+    // below it breadth first, each level in name order.
+    QStringList folders(bool subFolders);
     // The files of one folder whose names match the pattern (without regard to case; "*.*" is
     // every file), in name order, leaving out files already listed through another name.
     QStringList files(const QString& folder, const QString& pattern);

@@ -30,7 +30,6 @@
 #include "tagdialogs/tagdialog.h"
 #include "tools/documentedit.h"
 #include "tools/frmSearchResults.h"
-#include "tools/replacejob.h"
 #include "tools/textsearch.h"
 #include "tools/toolwindow.h"
 
@@ -98,20 +97,15 @@ frmGlobalReplace::frmGlobalReplace(QWidget* parent) : Form(parent) {
 
     cmdReplaceAll = new QPushButton(QStringLiteral("&Replace All"), this);
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    for (QPushButton* b : {cmdReplaceAll, cmdClose, cmdCancel, cmdBrowse}) b->setAutoDefault(false);
+    for (QPushButton* b : {cmdReplaceAll, cmdClose, cmdBrowse}) b->setAutoDefault(false);
     cmdReplaceAll->setDefault(true);
     cmdReplaceAll->setEnabled(false);
-    cmdCancel->hide();
 
     lblSearch = new QLabel(QStringLiteral("Searching:"), this);
     lblSearch->hide();
     lblStatus = new QLabel(this);
     lblStatus->setMinimumWidth(1);
     lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    pbrProgress = new QProgressBar(this);
-    pbrProgress->setTextVisible(false);
-    pbrProgress->hide();
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
@@ -125,19 +119,14 @@ frmGlobalReplace::frmGlobalReplace(QWidget* parent) : Form(parent) {
     options->addWidget(chkBackup);
     options->addStretch(1);
     grid->addLayout(options, 3, 0, 1, 2);
-    // A run's status, progress and Cancel share one row whose room is kept while they are
-    // hidden: the window keeps its size through a run instead of growing a strip it never
-    // gives back.
+    // The run's status has its row whose room is kept while it is hidden: the window keeps its
+    // size through a run instead of growing a strip it never gives back.
     auto* status = new QHBoxLayout();
     status->addWidget(lblSearch);
-    status->addWidget(lblStatus, 2);
-    status->addWidget(pbrProgress, 1);
-    status->addWidget(cmdCancel);
-    for (QWidget* w : {static_cast<QWidget*>(pbrProgress), static_cast<QWidget*>(cmdCancel)}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-    }
+    status->addWidget(lblStatus, 1);
+    QSizePolicy searching = lblSearch->sizePolicy();
+    searching.setRetainSizeWhenHidden(true);
+    lblSearch->setSizePolicy(searching);
     grid->addLayout(status, 4, 0, 1, 3);
     auto* buttons = new QVBoxLayout();
     buttons->addWidget(cmdReplaceAll);
@@ -168,7 +157,6 @@ frmGlobalReplace::frmGlobalReplace(QWidget* parent) : Form(parent) {
     connect(optFolder, &QRadioButton::clicked, this, [this] { optFolder_Click(); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
     connect(cmdReplaceAll, &QPushButton::clicked, this, [this] { cmdReplaceAll_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
 }
 
@@ -185,19 +173,9 @@ void frmGlobalReplace::Form_Load() {
 
 void frmGlobalReplace::Form_QueryUnload(int& cancel, int unloadMode) {
     (void)unloadMode;
-    if (!running_) return;
-    // Closing the window stops the run; the window goes once the run has stopped between two
-    // files and its documents are seen to.
-    cancel = 1;
-    closeWhenDone_ = true;
-    cmdCancel_Click();
-    hide();
-}
-
-void frmGlobalReplace::showEvent(QShowEvent* event) {
-    // Shown again (from the menu) before a run it was closed in had stopped: it stays.
-    closeWhenDone_ = false;
-    Form::showEvent(event);
+    // Its Close is disabled while a run goes, and so is its close button; the program's own
+    // close stops the run first (stopThen).
+    if (running_) cancel = 1;
 }
 
 void frmGlobalReplace::stopThen(std::function<void()> then) {
@@ -207,7 +185,6 @@ void frmGlobalReplace::stopThen(std::function<void()> then) {
     }
     quiet_ = true;
     then_ = std::move(then);
-    cmdCancel_Click();
 }
 
 void frmGlobalReplace::message(const QString& text, int buttons, int* answer) {
@@ -286,121 +263,51 @@ int frmGlobalReplace::replaceInDocument(DocumentWindow* doc) {
     return count;
 }
 
-void frmGlobalReplace::cmdCancel_Click() {
-    if (job_) job_->cancel();
-    cmdCancel->setEnabled(false);
-}
-
 void frmGlobalReplace::startFolderRun(const QString& folder, bool subFolders) {
-    FolderReplaceRun run;
-    run.folder = folder;
-    run.pattern = filterText;
-    run.subFolders = subFolders;
-    run.request = request_;
-    held_ = std::make_shared<HeldFiles>();
-    run.held = held_;
-    heldBy_.clear();
-    watchDocuments();
-
-    job_ = new FolderReplaceJob(std::move(run), this);
-    ReplaceProgress* progress = &job_->progress();
-    progress->afterFile = [progress] {
-        if (afterEachFile) afterEachFile(*progress);
-    };
-    connect(job_, &FolderReplaceJob::finished, this, &frmGlobalReplace::folderRunEnded);
-    // What the run was started with stays on view, out of reach until it ends.
-    for (QWidget* w : {static_cast<QWidget*>(txtFind), static_cast<QWidget*>(txtReplace), static_cast<QWidget*>(Frame2),
-                       static_cast<QWidget*>(chkMatchCase), static_cast<QWidget*>(chkWholeWords),
-                       static_cast<QWidget*>(chkBackup)})
-        w->setEnabled(false);
-    cmdReplaceAll->setEnabled(false);
-    pbrProgress->setRange(0, 0);
-    pbrProgress->show();
-    cmdCancel->setEnabled(true);
-    cmdCancel->show();
-    cmdCancel->setFocus();
-    // The rest of the program stays in use: only this window shows that it works.
-    setCursor(Qt::BusyCursor);
-
-    tick_ = new QTimer(job_);
-    tick_->setInterval(100);
-    connect(tick_, &QTimer::timeout, this, [this] {
-        showProgress();
-        watchDocuments();
-    });
-    tick_->start();
-    job_->start();
-}
-
-void frmGlobalReplace::showProgress() {
-    if (!job_) return;
-    const ReplaceProgress& progress = job_->progress();
-    const int total = progress.filesTotal;
-    if (total > 0) {
-        pbrProgress->setRange(0, total);
-        pbrProgress->setValue(progress.filesDone);
-    }
-    const QString path = progress.current();
-    lblStatus->setText(lblStatus->fontMetrics().elidedText(path, Qt::ElideMiddle, lblStatus->width()));
-}
-
-void frmGlobalReplace::watchDocuments() {
-    if (!held_) return;
-    // Documents opened during the run are watched from the next turn on; closed ones let go of
-    // their files, which the run may then change itself.
-    QHash<DocumentWindow*, QString> now;
+    run_ = std::make_unique<FolderReplaceRun>();
+    run_->folder = folder;
+    run_->pattern = filterText;
+    run_->subFolders = subFolders;
+    run_->request = request_;
+    // Nothing can change a document while the run goes: which ones hold edits of their own is
+    // known once and for all.
     for (DocumentWindow* doc : documentWindows()) {
-        connect(doc, &DocumentWindow::stateChanged, this, &frmGlobalReplace::documentStateChanged,
-                Qt::UniqueConnection);
         if (doc->fileSaved || isUntitledPath(doc->filePath)) continue;
-        const auto known = heldBy_.constFind(doc);
-        now.insert(doc, known != heldBy_.cend() ? *known : canonicalPath(doc->filePath));
+        const QString canonical = canonicalPath(doc->filePath);
+        if (!canonical.isEmpty()) run_->held.insert(canonical);
     }
-    if (now == heldBy_) return;
-    heldBy_ = now;
-    held_->set(QSet<QString>(heldBy_.cbegin(), heldBy_.cend()));
+    // Keys and clicks meanwhile are refused, not kept: none of them may change a document or a
+    // file under the run, start a second run, or land in the questions and results that follow.
+    hold_ = std::make_unique<InputHold>();
+    runInTurnsThen(
+        this, PTRDIFF_MAX, [this](std::ptrdiff_t, const std::function<void(bool)>& then) { folderStep(then); },
+        [this] {
+            // One turn more under the hold: keys typed while the last file was replaced are
+            // refused too, and none of them answers the question or the results that follow.
+            QTimer::singleShot(0, this, &frmGlobalReplace::folderRunEnded);
+        });
 }
 
-void frmGlobalReplace::documentStateChanged(DocumentWindow* doc) {
-    // Every key typed reports here: only a document that changed between saved and unsaved
-    // counts, the first key typed into a saved page above all.
-    if (!held_ || !doc) return;
-    const bool holds = !doc->fileSaved && !isUntitledPath(doc->filePath);
-    if (holds == heldBy_.contains(doc)) return;
-    watchDocuments();
+void frmGlobalReplace::folderStep(const std::function<void(bool)>& then) {
+    if (!run_ || quiet_) return then(false);
+    const QString upcoming = run_->upcoming();
+    if (!upcoming.isEmpty()) {
+        lblStatus->setText(lblStatus->fontMetrics().elidedText(QDir::toNativeSeparators(upcoming), Qt::ElideMiddle,
+                                                               lblStatus->width()));
+        lblStatus->repaint();
+    }
+    then(run_->step());
 }
 
 void frmGlobalReplace::folderRunEnded() {
-    if (!job_) return;
-    // What follows changes documents and asks questions: not under a dialog the user has open,
-    // whose work may be on one of those documents.
-    if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(100, this, &frmGlobalReplace::folderRunEnded);
-        return;
-    }
-    for (DocumentWindow* doc : documentWindows())
-        disconnect(doc, &DocumentWindow::stateChanged, this, &frmGlobalReplace::documentStateChanged);
-    held_.reset();
-    heldBy_.clear();
-    const FolderReplaceRun& run = job_->run();
-    const QVector<ReplaceEntry> found = run.entries;
-    totalReplacements += run.totalReplacements;
-    const bool cancelled = run.cancelled;
-    tick_->stop();
-    tick_ = nullptr;
-    job_->deleteLater();
-    job_ = nullptr;
-    unsetCursor();
-    pbrProgress->hide();
-    cmdCancel->hide();
-    for (QWidget* w : {static_cast<QWidget*>(txtFind), static_cast<QWidget*>(txtReplace), static_cast<QWidget*>(Frame2),
-                       static_cast<QWidget*>(chkMatchCase), static_cast<QWidget*>(chkWholeWords),
-                       static_cast<QWidget*>(chkBackup)})
-        w->setEnabled(true);
+    hold_.reset();
+    if (!run_) return;
+    const std::unique_ptr<FolderReplaceRun> run = std::move(run_);
+    totalReplacements += run->totalReplacements;
+    ownTheRewrites(*run);
 
-    // The documents as they stand now: the user may have opened, edited, saved or closed any.
     QStringList rewritten;
-    for (const ReplaceEntry& entry : found) {
+    for (const ReplaceEntry& entry : run->entries) {
         if (entry.kind == ReplaceEntry::Kind::InDocument) {
             const QString canonical = canonicalPath(entry.path);
             DocumentWindow* holder = nullptr;
@@ -413,8 +320,8 @@ void frmGlobalReplace::folderRunEnded() {
                 replaceInDocument(holder);
                 continue;
             }
-            // Its window was closed meanwhile: the file is as the user left it, and is replaced
-            // as every other file was.
+            // Its window went meanwhile: the file is as the user left it, and is replaced as
+            // every other file was.
             const FileReplaceOutcome outcome = replaceInFile(entry.path, request_);
             if (const std::optional<ReplaceEntry> done = entryFor(entry.path, outcome)) {
                 if (done->kind == ReplaceEntry::Kind::Replaced) {
@@ -428,10 +335,23 @@ void frmGlobalReplace::folderRunEnded() {
         if (entry.kind == ReplaceEntry::Kind::Replaced) rewritten << entry.path;
         addEntry(entry);
     }
-    finishRun(runMode_, rewritten, cancelled);
+    finishRun(runMode_, rewritten);
 }
 
-void frmGlobalReplace::finishRun(int mode, const QStringList& rewritten, bool cancelled) {
+void frmGlobalReplace::ownTheRewrites(const FolderReplaceRun& run) {
+    if (run.rewrites.isEmpty()) return;
+    QHash<QString, const FileReplaceOutcome*> byFile;
+    for (auto it = run.rewrites.cbegin(); it != run.rewrites.cend(); ++it) byFile.insert(canonicalPath(it.key()), &*it);
+    for (DocumentWindow* doc : documentWindows()) {
+        if (isUntitledPath(doc->filePath)) continue;
+        const FileReplaceOutcome* rewrite = byFile.value(canonicalPath(doc->filePath));
+        // Only a document that held the file as the run found it: what another program wrote
+        // before the run stays another program's change.
+        if (rewrite && doc->diskStamp == rewrite->before) doc->diskStamp = rewrite->after;
+    }
+}
+
+void frmGlobalReplace::finishRun(int mode, const QStringList& rewritten) {
     const QPointer<frmGlobalReplace> self(this);
     cmdClose->setEnabled(true);
     setBusy(false);
@@ -446,8 +366,8 @@ void frmGlobalReplace::finishRun(int mode, const QStringList& rewritten, bool ca
             doc->txtMain->viewport()->update();
         }
     }
-    // A window closed during the run, or a program that closes, wants no more windows.
-    if (!quiet_ && !closeWhenDone_) showResults(entries_, mode >= 3, cancelled);
+    // A program that closes wants no more windows.
+    if (!quiet_) showResults(entries_, mode >= 3);
     if (!self) return;
     running_ = false;
     txtFind_Change();
@@ -456,7 +376,6 @@ void frmGlobalReplace::finishRun(int mode, const QStringList& rewritten, bool ca
     quiet_ = false;
     emit replaceFinished();
     if (!self) return;
-    if (closeWhenDone_) unload();
     // The close of the program goes on from the event loop, not from inside this window.
     if (then) QTimer::singleShot(0, qApp, then);
 }
@@ -495,9 +414,9 @@ void frmGlobalReplace::reloadChangedDocuments(const QStringList& rewritten) {
     }
 }
 
-void frmGlobalReplace::showResults(const QVector<ReplaceEntry>& entries, bool folderMode, bool cancelled) {
+void frmGlobalReplace::showResults(const QVector<ReplaceEntry>& entries, bool folderMode) {
     auto* results = new frmSearchResults(dialogOwner());
-    results->setResults(entries, folderMode ? filterText : QString(), totalReplacements, cancelled);
+    results->setResults(entries, folderMode ? filterText : QString(), totalReplacements);
     QPointer<QWidget> self(this);
     const bool hadKeyboard = isActiveWindow();
     runModal(results);
@@ -548,7 +467,7 @@ void frmGlobalReplace::cmdReplaceAll_Click() {
 
     running_ = true;
     runMode_ = mode;
-    closeWhenDone_ = false;
+    setBusy(true);
     cmdClose->setEnabled(false);
     lblSearch->show();
     if (mode >= 3) {
@@ -556,13 +475,12 @@ void frmGlobalReplace::cmdReplaceAll_Click() {
         startFolderRun(folder, mode == 4);
         return;
     }
-    setBusy(true);
     if (mode == 1) {
         if (DocumentWindow* doc = activeDocument()) replaceInDocument(doc);
     } else {
         for (DocumentWindow* doc : documentWindows()) replaceInDocument(doc);
     }
-    finishRun(mode, {}, false);
+    finishRun(mode, {});
 }
 
 void frmGlobalReplace::cmdClose_Click() {
@@ -575,9 +493,7 @@ void frmGlobalReplace::keyPressEvent(QKeyEvent* event) {
         [this] {
             if (!pressFocusedButton() && !typing_->typing() && cmdReplaceAll->isEnabled()) cmdReplaceAll_Click();
         },
-        [this] {
-            if (job_) cmdCancel_Click();
-        });
+        [this] { cmdClose_Click(); });
 }
 
 

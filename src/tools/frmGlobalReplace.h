@@ -2,17 +2,15 @@
 // Extended Replace: replaces a text in the active document, in every open document, or in
 // every file of one type in a folder (and its sub-folders), then lists what changed. Files are
 // changed byte for byte outside the replaced text, each with an optional backup; a document that
-// holds a file with unsaved changes gets the replacement in its window instead. The folder run
-// goes on away from the window, which shows its progress and a Cancel button meanwhile, while
-// the user goes on working; what comes after the run (the documents, the results) follows when
-// it ends.
+// holds a file with unsaved changes gets the replacement in its window instead. A folder run
+// holds the user interface until it ends: one file a turn of the event loop, so that the status
+// label shows each file, with the user's input refused (not kept for later) meanwhile.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -20,6 +18,7 @@
 #include <memory>
 
 #include "platform/forms/form.h"
+#include "platform/system/inputhold.h"
 #include "tools/replaceinfiles.h"
 
 namespace kavrin {
@@ -50,9 +49,6 @@ public:
     QPushButton* cmdClose = nullptr;
     QLabel* lblSearch = nullptr;
     QLabel* lblStatus = nullptr;
-    // Shown only while a folder run goes on.
-    QProgressBar* pbrProgress = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
     void txtFind_Change();
     void optFile_Click();
@@ -60,14 +56,13 @@ public:
     void optFolder_Click();
     void cmdBrowse_Click();
     void cmdReplaceAll_Click();
-    void cmdCancel_Click();
     void cmdClose_Click();
 
     // From Replace All until everything after the run is done (and replaceFinished has come).
     bool running() const { return running_; }
-    // Stops a running folder run, without the questions and the results that would follow it,
-    // and calls `then` once it has stopped and its documents are seen to: the program closes
-    // then. At once when nothing runs.
+    // Stops a running folder run before its next file, without the questions and the results
+    // that would follow it, and calls `then` once it has stopped and its documents are seen to:
+    // the program closes then. At once when nothing runs.
     void stopThen(std::function<void()> then);
 
     // State of the last run, readable for tests.
@@ -76,10 +71,6 @@ public:
     int resultCount = 0;
     qint64 totalReplacements = 0;
     QString filterText;
-
-    // Called on the worker after each file of a folder run (tests use it to cancel at a known
-    // point); production code leaves it empty.
-    static inline std::function<void(ReplaceProgress&)> afterEachFile;
 
 signals:
     // A run has ended and all that follows it is done: documents changed or reloaded, the
@@ -90,7 +81,6 @@ protected:
     void Form_Load() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void message(const QString& text, int buttons, int* answer = nullptr);
@@ -99,28 +89,22 @@ private:
     // Replaces in one document as one undo step; the number of replacements.
     int replaceInDocument(DocumentWindow* doc);
     void startFolderRun(const QString& folder, bool subFolders);
-    void showProgress();
-    // Which files documents hold with unsaved edits, as the user goes on working.
-    void watchDocuments();
-    void documentStateChanged(DocumentWindow* doc);
+    void folderStep(const std::function<void(bool)>& then);
     void folderRunEnded();
     // What follows every run: `mode` 1 current file, 2 all open files, 3 and 4 a folder.
-    void finishRun(int mode, const QStringList& rewritten, bool cancelled);
+    void finishRun(int mode, const QStringList& rewritten);
+    // Documents that held a file the run rewrote hold the program's own write, not another's.
+    void ownTheRewrites(const FolderReplaceRun& run);
     void reloadChangedDocuments(const QStringList& rewritten);
-    void showResults(const QVector<ReplaceEntry>& entries, bool folderMode, bool cancelled);
+    void showResults(const QVector<ReplaceEntry>& entries, bool folderMode);
 
     ReplaceRequest request_;
     QVector<ReplaceEntry> entries_;
     bool running_ = false;
     int runMode_ = 0;
-    class FolderReplaceJob* job_ = nullptr;
-    class QTimer* tick_ = nullptr;
-    std::shared_ptr<HeldFiles> held_;
-    // Per document window watched during a run: the file it holds with unsaved edits, if any.
-    QHash<DocumentWindow*, QString> heldBy_;
-    // The window was closed during the run: it goes once the run has stopped.
-    bool closeWhenDone_ = false;
-    // The program closes: no question and no results after the run.
+    std::unique_ptr<FolderReplaceRun> run_;
+    std::unique_ptr<InputHold> hold_;
+    // Stop before the next file (the program closes): no question and no results after the run.
     bool quiet_ = false;
     std::function<void()> then_;
     class TypingFields* typing_ = nullptr;

@@ -45,10 +45,6 @@ frmSearchResults::frmSearchResults(QWidget* parent) : Form(parent) {
     lblFilter = new QLabel(this);
     lblTotalFiles = new QLabel(this);
     lblNumReplacements = new QLabel(this);
-    lblCancelled = new QLabel(
-        QStringLiteral("The run was cancelled: the files it had not reached yet were left as they were."), this);
-    lblCancelled->setWordWrap(true);
-    lblCancelled->hide();
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setDefault(true);
 
@@ -59,8 +55,7 @@ frmSearchResults::frmSearchResults(QWidget* parent) : Form(parent) {
     grid->addWidget(lblFilter, 2, 0, 1, 2);
     grid->addWidget(lblTotalFiles, 3, 0, 1, 2);
     grid->addWidget(lblNumReplacements, 4, 0, 1, 2);
-    grid->addWidget(lblCancelled, 5, 0, 1, 2);
-    grid->addWidget(cmdOk, 6, 1, Qt::AlignRight);
+    grid->addWidget(cmdOk, 5, 1, Qt::AlignRight);
     resize(twipsToPixels(7800), twipsToPixels(5400));
 
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
@@ -68,7 +63,7 @@ frmSearchResults::frmSearchResults(QWidget* parent) : Form(parent) {
 }
 
 void frmSearchResults::setResults(const QVector<ReplaceEntry>& entries, const QString& filter,
-                                  qint64 totalReplacements, bool cancelled) {
+                                  qint64 totalReplacements) {
     lstMain->clear();
     lines_.clear();
     for (const ReplaceEntry& e : entries) {
@@ -103,7 +98,6 @@ void frmSearchResults::setResults(const QVector<ReplaceEntry>& entries, const QS
     lblFilter->setText(filter.isEmpty() ? QString() : QStringLiteral("Filter:  ") + filter);
     lblTotalFiles->setText(QStringLiteral("Num Files:  ") + trimNumber(entries.size()));
     lblNumReplacements->setText(QStringLiteral("Total Replacements:  ") + trimNumber(totalReplacements));
-    lblCancelled->setVisible(cancelled);
     if (lstMain->topLevelItemCount() > 0) lstMain->setCurrentItem(lstMain->topLevelItem(0));
     // The window opens on its default button: Enter closes it, as OK promises. Enter opens a
     // file only once the user has gone into the list.

@@ -22,12 +22,10 @@ public:
     QLabel* lblFilter = nullptr;
     QLabel* lblTotalFiles = nullptr;
     QLabel* lblNumReplacements = nullptr;
-    QLabel* lblCancelled = nullptr;
     QPushButton* cmdOk = nullptr;
 
     // Fills the list and the labels; `filter` empty for a run over documents.
-    void setResults(const QVector<ReplaceEntry>& entries, const QString& filter, qint64 totalReplacements,
-                    bool cancelled);
+    void setResults(const QVector<ReplaceEntry>& entries, const QString& filter, qint64 totalReplacements);
     // The lines as the list holds them, in order.
     QStringList lines() const { return lines_; }
 

@@ -19,26 +19,6 @@ QString ReplaceEntry::line() const {
     return path + u'\t' + QString::number(count);
 }
 
-void ReplaceProgress::setCurrent(const QString& path) {
-    QMutexLocker lock(&mutex_);
-    current_ = path;
-}
-
-QString ReplaceProgress::current() const {
-    QMutexLocker lock(&mutex_);
-    return current_;
-}
-
-void HeldFiles::set(QSet<QString> paths) {
-    QMutexLocker lock(&mutex_);
-    paths_ = std::move(paths);
-}
-
-bool HeldFiles::contains(const QString& canonicalPath) const {
-    QMutexLocker lock(&mutex_);
-    return paths_.contains(canonicalPath);
-}
-
 std::optional<ReplaceEntry> entryFor(const QString& path, const FileReplaceOutcome& outcome) {
     switch (outcome.kind) {
     case FileReplaceOutcome::Kind::NoHit:
@@ -53,57 +33,67 @@ std::optional<ReplaceEntry> entryFor(const QString& path, const FileReplaceOutco
     return std::nullopt;
 }
 
-void FolderReplaceRun::run(ReplaceProgress& progress) {
-    auto cancelledNow = [&] { return progress.cancel.load(); };
-    TreeWalk walk(folder);
-    progress.setCurrent(folder);
-    const QStringList folders = walk.folders(subFolders, cancelledNow);
+FolderReplaceRun::FolderReplaceRun() = default;
+FolderReplaceRun::~FolderReplaceRun() = default;
 
+QString FolderReplaceRun::upcoming() const {
+    if (listed_ < 0) return folder;
+    if (listed_ < folders_.size()) return folders_[listed_];
+    for (qsizetype f = folderAt_, i = fileAt_; f < filesByFolder_.size(); ++f, i = 0)
+        if (i < filesByFolder_[f].size()) return filesByFolder_[f][i];
+    return QString();
+}
+
+bool FolderReplaceRun::step() {
     // Every file is listed before the first one changes: backups and rewritten files must not
-    // turn up in the listing.
-    QVector<QStringList> filesByFolder;
-    int total = 0;
-    for (const QString& f : folders) {
-        if (cancelledNow()) break;
-        progress.setCurrent(f);
-        filesByFolder << walk.files(f, pattern);
-        total += int(filesByFolder.back().size());
+    // turn up in the listing, and a second name of a file must be known before it is replaced.
+    if (listed_ < 0) {
+        walk_ = std::make_unique<TreeWalk>(folder);
+        folders_ = walk_->folders(subFolders);
+        listed_ = 0;
+        return true;
     }
-    progress.filesTotal = qMax(total, 1);
+    if (listed_ < folders_.size()) {
+        filesByFolder_ << walk_->files(folders_[listed_], pattern);
+        ++listed_;
+        return true;
+    }
+    while (folderAt_ < filesByFolder_.size() && fileAt_ >= filesByFolder_[folderAt_].size()) {
+        ++folderAt_;
+        fileAt_ = 0;
+    }
+    if (folderAt_ >= filesByFolder_.size()) return false;
 
-    for (const QStringList& files : filesByFolder) {
-        for (const QString& path : files) {
-            if (cancelledNow()) {
-                cancelled = true;
-                return;
-            }
-            progress.setCurrent(path);
-            if (held && held->contains(QFileInfo(path).canonicalFilePath())) {
-                entries << ReplaceEntry{ReplaceEntry::Kind::InDocument, path, 0, 0, QString()};
-                ++progress.filesDone;
-                if (progress.afterFile) progress.afterFile();
-                continue;
-            }
-            // Asked before the file is replaced: afterwards the name leads to a new file.
-            const QStringList otherNames = walk.otherNamesOf(path);
-            const FileReplaceOutcome outcome = replaceInFile(path, request);
-            ++progress.filesDone;
-            if (progress.afterFile) progress.afterFile();
-            if (const std::optional<ReplaceEntry> entry = entryFor(path, outcome)) entries << *entry;
-            if (outcome.kind == FileReplaceOutcome::Kind::Replaced) {
-                totalReplacements += outcome.count;
-                // The changed text went into a new file under this name alone.
-                for (const QString& other : otherNames)
-                    entries << ReplaceEntry{ReplaceEntry::Kind::Skipped, other, 0, 0,
-                                            QStringLiteral("a second name (hard link) of %1, which now holds the new "
-                                                           "text in a file of its own; this name keeps the old text")
-                                                .arg(path)};
-            }
-            // A file that could not be read or written ends the work in its folder.
-            if (outcome.endsFolder()) break;
-        }
+    const QString path = filesByFolder_[folderAt_][fileAt_++];
+    if (held.contains(QFileInfo(path).canonicalFilePath())) {
+        entries << ReplaceEntry{ReplaceEntry::Kind::InDocument, path, 0, 0, QString()};
+        return true;
     }
-    cancelled = cancelledNow();
+    // Asked before the file is replaced: afterwards the name leads to a new file.
+    const QStringList otherNames = walk_->otherNamesOf(path);
+    const FileReplaceOutcome outcome = replaceInFile(path, request);
+    if (const std::optional<ReplaceEntry> entry = entryFor(path, outcome)) entries << *entry;
+    if (outcome.kind == FileReplaceOutcome::Kind::Replaced) {
+        totalReplacements += outcome.count;
+        rewrites.insert(path, outcome);
+        // The changed text went into a new file under this name alone.
+        for (const QString& other : otherNames)
+            entries << ReplaceEntry{ReplaceEntry::Kind::Skipped, other, 0, 0,
+                                    QStringLiteral("a second name (hard link) of %1, which now holds the new "
+                                                   "text in a file of its own; this name keeps the old text")
+                                        .arg(path)};
+    }
+    // A file that could not be read or written ends the work in its folder.
+    if (outcome.endsFolder()) {
+        ++folderAt_;
+        fileAt_ = 0;
+    }
+    return true;
+}
+
+void FolderReplaceRun::run() {
+    while (step()) {
+    }
 }
 
 }  // namespace kavrin

@@ -1,21 +1,23 @@
 #pragma once
 // One run of Replace in many files over a folder (and its sub-folders): the files are listed
 // before any of them changes, then each file that holds the text is rewritten with its backup.
-// The run touches no window, so it can run away from the user-interface thread.
-#include <QMutex>
+// The run touches no window: it goes a step at a time (the listing, then one file a step), so
+// the window can take one step per turn of the event loop and repaint its status in between.
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 
+#include "platform/files/textfile.h"
 #include "tools/filereplace.h"
 
 namespace kavrin {
+
+class TreeWalk;
 
 // One line of the results.
 struct ReplaceEntry {
@@ -35,53 +37,45 @@ struct ReplaceEntry {
     QString line() const;
 };
 
-// What the user interface watches while a run goes on, and how it asks the run to stop.
-class ReplaceProgress {
-public:
-    std::atomic<bool> cancel{false};
-    std::atomic<int> filesDone{0};
-    std::atomic<int> filesTotal{0};  // 0 while the folders are still being listed
-    // Runs on the worker after each file, when set.
-    std::function<void()> afterFile;
-    void setCurrent(const QString& path);
-    QString current() const;
-
-private:
-    mutable QMutex mutex_;
-    QString current_;
-};
-
-// The files (as the system resolves their paths) that documents hold with unsaved changes. The
-// user goes on editing while a run goes on, so the set changes under it: the window keeps it up
-// to date and the run asks it for each file just before the file is read.
-class HeldFiles {
-public:
-    void set(QSet<QString> paths);
-    bool contains(const QString& canonicalPath) const;
-
-private:
-    mutable QMutex mutex_;
-    QSet<QString> paths_;
-};
-
 // The entry a file gets for what happened to it; none (nullopt) when it did not hold the text.
 std::optional<ReplaceEntry> entryFor(const QString& path, const FileReplaceOutcome& outcome);
 
 struct FolderReplaceRun {
+    FolderReplaceRun();
+    ~FolderReplaceRun();
+    FolderReplaceRun(const FolderReplaceRun&) = delete;
+    FolderReplaceRun& operator=(const FolderReplaceRun&) = delete;
+
     QString folder;
     QString pattern;  // e.g. "*.html"; "*.*" is every file
     bool subFolders = false;
     ReplaceRequest request;
-    // Files that documents hold with unsaved changes: they are listed as InDocument and never
-    // changed on disk. None when unset.
-    std::shared_ptr<const HeldFiles> held;
+    // Files (as the system resolves their paths) that documents hold with unsaved changes: they
+    // are listed as InDocument and never changed on disk.
+    QSet<QString> held;
 
     QVector<ReplaceEntry> entries;
     qint64 totalReplacements = 0;
-    bool cancelled = false;
+    // The stamps of each rewritten file (by the path listed) as the run read it and as it wrote
+    // it: a document that had read the first holds the file as it was, and the second is the
+    // program's own work, not another program's.
+    QHash<QString, FileReplaceOutcome> rewrites;
 
-    // Runs to the end or until progress.cancel is set; cancelling stops between files.
-    void run(ReplaceProgress& progress);
+    // What the next step works on: the folder being listed or the file to replace; "" at the end.
+    QString upcoming() const;
+    // Lists the folders, then the files of one folder, or replaces in one file. False when
+    // nothing was left to do.
+    bool step();
+    // Every step, one after another.
+    void run();
+
+private:
+    std::unique_ptr<TreeWalk> walk_;
+    QStringList folders_;
+    qsizetype listed_ = -1;  // folders whose files are listed; -1 before the folders are
+    QVector<QStringList> filesByFolder_;
+    qsizetype folderAt_ = 0;  // the folder and file the next replacement is in
+    qsizetype fileAt_ = 0;
 };
 
 }  // namespace kavrin

@@ -46,6 +46,12 @@ protected:
 
     bool trashed(const QString& name) const { return QFile::exists(trashFiles() + name); }
 
+    // Several files go to the trash one a turn of the event loop.
+    static void deleteSeveral() {
+        mainWindow->mnuFileListDelete_Click();
+        ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
+    }
+
     QString site;
 };
 
@@ -515,7 +521,7 @@ TEST_F(FileListTest, DeletingSeveralFilesAsksForEachOpenOne) {
     expectMsgBox("'" + site + "c.htm' is currently in use.", vbNo);
     expectMsgBox("'" + site + "d.htm' is currently in use.", vbYes);
     expectMsgBox("Save changes to 'd.htm'?", vbCancel);  // d stays open, so it stays
-    mainWindow->mnuFileListDelete_Click();
+    deleteSeveral();
     EXPECT_TRUE(trashed("a.htm"));
     EXPECT_TRUE(trashed("b.htm"));
     EXPECT_TRUE(QFile::exists(site + "c.htm"));
@@ -532,7 +538,7 @@ TEST_F(FileListTest, DeletingSeveralFilesAsksForEachOpenOne) {
     selectFiles({"c.htm", "d.htm", "f.htm"});
     expectMsgBox("Send the selected files to the recycle bin?", vbYes);
     expectMsgBox("'" + site + "c.htm' is currently in use.", vbCancel);
-    mainWindow->mnuFileListDelete_Click();
+    deleteSeveral();
     EXPECT_TRUE(QFile::exists(site + "c.htm"));
     EXPECT_TRUE(QFile::exists(site + "f.htm"));
     EXPECT_EQ(listNames(), (QStringList{"c.htm", "d.htm", "f.htm"}));
@@ -541,6 +547,42 @@ TEST_F(FileListTest, DeletingSeveralFilesAsksForEachOpenOne) {
     expectMsgBox("Send the selected files to the recycle bin?", vbNo);
     mainWindow->mnuFileListDelete_Click();
     EXPECT_TRUE(QFile::exists(site + "f.htm"));
+}
+
+// The user goes on typing while several files go to the trash: the keys go into the page between
+// the files, not all at once at the end.
+TEST_F(FileListTest, KeysTypedWhileSeveralFilesGoToTheTrashReachThePageBetweenThem) {
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        names << QString("p%1.htm").arg(i);
+        diskFile("site/" + names.back(), "p");
+    }
+    diskFile("other/page.htm", "<p></p>\r\n");
+    showSite();
+    DocumentWindow* doc = openDocument(disk + "/other/page.htm");
+    ASSERT_NE(doc, nullptr);
+    selectFiles(names);
+    expectMsgBox("Send the selected files to the recycle bin?", vbYes);
+    mainWindow->mnuFileListDelete_Click();
+
+    QString typed;
+    int whileFilesLeft = 0;
+    for (int round = 0; runsInTurns() > 0 && round < 1000; ++round) {
+        const char key = char('a' + round % 26);
+        QTest::keyClick(doc->txtMain, key);
+        typed += QChar(key);
+        for (const QString& name : names)
+            if (QFile::exists(site + name)) {
+                ++whileFilesLeft;
+                break;
+            }
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(runsInTurns(), 0);
+    EXPECT_GE(whileFilesLeft, 5) << "keys ran between the files";
+    EXPECT_EQ(doc->txtMain->text(), typed + "<p></p>\r\n");
+    for (const QString& name : names) EXPECT_TRUE(trashed(name)) << name.toStdString();
+    EXPECT_TRUE(listNames().isEmpty());
 }
 
 TEST_F(FileListTest, AFileThatCannotGoToTheTrashStaysAndTheUserIsTold) {
@@ -559,7 +601,7 @@ TEST_F(FileListTest, AFileThatCannotGoToTheTrashStaysAndTheUserIsTold) {
     selectFiles({"a.htm", "b.htm"});
     expectMsgBox("Send the selected files to the recycle bin?", vbYes);
     expectMsgBox("These files have not been deleted.", vbOK);
-    mainWindow->mnuFileListDelete_Click();
+    deleteSeveral();
     EXPECT_EQ(readFile(site + "a.htm"), "A");
     EXPECT_EQ(readFile(site + "b.htm"), "B");
     EXPECT_EQ(shownMessages.last().count("could not be moved to the trash"), 2);

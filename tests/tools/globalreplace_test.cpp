@@ -1,5 +1,5 @@
 // Extended Replace driven through its window: folder trees of real pages on disk, open
-// documents, a full disk and Cancel.
+// documents, a full disk, and the program held while a folder run goes.
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -16,11 +16,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -47,11 +45,6 @@ protected:
         mainWindow = new mdiMain();
         mainWindow->show();
     }
-    void TearDown() override {
-        frmGlobalReplace::afterEachFile = nullptr;
-        KavrinTest::TearDown();
-    }
-
     frmGlobalReplace* openDialog(const QString& find, const QString& replacement) {
         mainWindow->mnuEditExtendedReplace->trigger();
         frmGlobalReplace* f = globalReplaceForm();
@@ -79,7 +72,6 @@ protected:
             filterLabel = r.lblFilter->text();
             filesLabel = r.lblTotalFiles->text();
             totalLabel = r.lblNumReplacements->text();
-            cancelledShown = !r.lblCancelled->isHidden();
             r.cmdOk->click();
         });
     }
@@ -93,24 +85,21 @@ protected:
 
     void link(const QString& target, const QString& at) { ASSERT_TRUE(QFile::link(target, at)) << at.toStdString(); }
 
-    // Holds the worker once it is done with the file whose path ends with `after`, until the test
-    // releases it (or ten seconds have gone), so that the test acts while the run goes on.
-    struct RunGate {
-        std::atomic<bool> reached{false};
-        std::atomic<bool> released{false};
-    };
-    void holdRunAfter(RunGate& gate, const QString& after) {
-        frmGlobalReplace::afterEachFile = [&gate, after](ReplaceProgress& progress) {
-            if (gate.reached || !progress.current().endsWith(after)) return;
-            gate.reached = true;
-            for (int i = 0; i < 1000 && !gate.released; ++i) QThread::msleep(10);
-        };
-    }
     static bool waitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
+
+    // A folder run taken step by step to its end, away from any window.
+    static std::unique_ptr<FolderReplaceRun> runOver(const QString& folder, bool subFolders, const ReplaceRequest& request) {
+        auto run = std::make_unique<FolderReplaceRun>();
+        run->folder = folder;
+        run->pattern = "*.html";
+        run->subFolders = subFolders;
+        run->request = request;
+        run->run();
+        return run;
+    }
 
     QStringList lines;
     QString filterLabel, filesLabel, totalLabel;
-    bool cancelledShown = false;
 };
 
 TEST_F(GlobalReplaceTest, AFolderTreeOfRealPagesChangesOnlyTheReplacedBytes) {
@@ -236,6 +225,15 @@ TEST_F(GlobalReplaceTest, OpenDocumentsKeepTheirEditsAndSavedOnesMayBeReloaded) 
     replaceAll(f);
     EXPECT_EQ(readFile(site + "saved.html"), "<p>newer</p>\r\n");
     EXPECT_EQ(saved->txtMain->text(), "<p>new</p>\r\n");
+    // The file the run wrote is the program's own: the window's text is saved over it, typed
+    // on, with no question about another program.
+    Form::mdiArea()->setActiveSubWindow(saved->subWindow());
+    saved->txtMain->setFocus();
+    QTest::keyClick(saved->txtMain, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(saved->txtMain, "Y");
+    mainWindow->mnuFileSave->trigger();
+    EXPECT_EQ(readFile(site + "saved.html"), "Y<p>new</p>\r\n");
+    EXPECT_TRUE(saved->fileSaved);
 }
 
 TEST_F(GlobalReplaceTest, CurrentFileAndAllOpenFilesChangeTheDocumentsOnly) {
@@ -391,35 +389,6 @@ TEST_F(GlobalReplaceTest, AQuestionAskedWhileToolWindowsAreOpenComesAboveThemAnd
     EXPECT_TRUE(extended->isVisible());
 }
 
-TEST_F(GlobalReplaceTest, CancelStopsBetweenFilesAndSaysSo) {
-    for (const char* name : {"1.html", "2.html", "3.html"}) writeFile(QString("site/") + name, "x");
-    frmGlobalReplace* f = openDialog("x", "y");
-    chooseFolder(f, workDir + "site", false, false);
-    int calls = 0;
-    frmGlobalReplace::afterEachFile = [f, &calls](ReplaceProgress& progress) {
-        if (++calls != 1) return;
-        // The user presses Cancel while the run is on its way; the worker goes on only after.
-        QMetaObject::invokeMethod(f->cmdCancel, [f] {
-            EXPECT_TRUE(f->cmdCancel->isVisible());
-            EXPECT_FALSE(f->cmdClose->isEnabled());
-            // The rest of the program stays in use meanwhile.
-            QTest::keyClick(mainWindow, Qt::Key_N, Qt::ControlModifier);
-            f->cmdCancel->click();
-        });
-        while (!progress.cancel) QThread::yieldCurrentThread();
-    };
-    expectMsgBox("cannot be undone", vbYes);
-    expectResults();
-    replaceAll(f);
-    EXPECT_EQ(lines, QStringList{workDir + "site/1.html\t1"});
-    EXPECT_TRUE(cancelledShown);
-    EXPECT_EQ(readFile(workDir + "site/2.html"), "x");
-    EXPECT_EQ(readFile(workDir + "site/3.html"), "x");
-    EXPECT_EQ(documentWindows().size(), 1);
-    EXPECT_FALSE(f->cmdCancel->isVisible());
-    EXPECT_TRUE(f->cmdClose->isEnabled());
-}
-
 TEST_F(GlobalReplaceTest, AFullOrReadOnlyDiskLeavesEveryFileWhole) {
     const QString dir = workDir + "tiny";
     QDir().mkpath(dir);
@@ -433,18 +402,12 @@ TEST_F(GlobalReplaceTest, AFullOrReadOnlyDiskLeavesEveryFileWhole) {
                 return "setup: " + error.toStdString();
         if (!writeFileAtomically(dir + "/b/3.html", "logo", &error)) return "setup: " + error.toStdString();
 
-        FolderReplaceRun run;
-        run.folder = dir;
-        run.pattern = "*.html";
-        run.subFolders = true;
-        run.request = ReplaceRequest{"logo", "brand", 0, false};
-        ReplaceProgress progress;
-        run.run(progress);
+        const auto run = runOver(dir, true, ReplaceRequest{"logo", "brand", 0, false});
         // The big page does not fit twice: it stays whole, its folder stops, the next goes on.
-        if (run.entries.size() != 2) return "entries: " + QString::number(run.entries.size()).toStdString();
-        const QString first = run.entries[0].line();
+        if (run->entries.size() != 2) return "entries: " + QString::number(run->entries.size()).toStdString();
+        const QString first = run->entries[0].line();
         if (!first.startsWith("Error 61\t" + dir + "/a/1.html - ")) return "first line: " + first.toStdString();
-        if (run.entries[1].line() != dir + "/b/3.html\t1") return "second: " + run.entries[1].line().toStdString();
+        if (run->entries[1].line() != dir + "/b/3.html\t1") return "second: " + run->entries[1].line().toStdString();
         QFile one(dir + "/a/1.html");
         if (!one.open(QIODevice::ReadOnly) || one.readAll() != big) return "the big page was damaged";
         QFile two(dir + "/a/2.html");
@@ -454,14 +417,9 @@ TEST_F(GlobalReplaceTest, AFullOrReadOnlyDiskLeavesEveryFileWhole) {
         // A volume that became read-only.
         if (mount("tmpfs", QFile::encodeName(dir).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return std::string("remount read-only: ") + std::strerror(errno);
-        FolderReplaceRun again = run;
-        again.entries.clear();
-        again.request.find = "brand";
-        again.request.backups = true;
-        ReplaceProgress progress2;
-        again.run(progress2);
-        if (again.entries.size() != 1 || !again.entries[0].line().startsWith("Error 70\t" + dir + "/b/3.html"))
-            return "read-only: " + (again.entries.isEmpty() ? std::string("no entry") : again.entries[0].line().toStdString());
+        const auto again = runOver(dir, true, ReplaceRequest{"brand", "brand", 0, true});
+        if (again->entries.size() != 1 || !again->entries[0].line().startsWith("Error 70\t" + dir + "/b/3.html"))
+            return "read-only: " + (again->entries.isEmpty() ? std::string("no entry") : again->entries[0].line().toStdString());
         QFile three(dir + "/b/3.html");
         if (!three.open(QIODevice::ReadOnly) || three.readAll() != "brand") return "the read-only page changed";
         return {};
@@ -483,27 +441,22 @@ TEST_F(GlobalReplaceTest, BackupsAreWrittenOnlyWhereNothingElseBearsTheirNameAnd
     writeFile("site/mine/c.html", "logo");
     writeFile("site/mine/c.html.bak", "mine");  // an earlier backup, made by hand or another editor
 
-    FolderReplaceRun run;
-    run.folder = site;
-    run.pattern = "*.html";
-    run.subFolders = true;
-    run.request = ReplaceRequest{"logo", "brand", 0, true};
+    std::unique_ptr<FolderReplaceRun> run;
     {
         WithoutFilePrivileges asAUser;
-        ReplaceProgress progress;
-        run.run(progress);
+        run = runOver(site, true, ReplaceRequest{"logo", "brand", 0, true});
     }
-    ASSERT_EQ(run.entries.size(), 5);
-    EXPECT_EQ(run.entries[0].line(), site + "again/d.html\t1");
+    ASSERT_EQ(run->entries.size(), 5);
+    EXPECT_EQ(run->entries[0].line(), site + "again/d.html\t1");
     // The second name of a replaced file is named: it keeps the old text.
-    EXPECT_TRUE(run.entries[1].line().startsWith("Skipped\t" + site + "again/d2.html - a second name (hard link) of " +
+    EXPECT_TRUE(run->entries[1].line().startsWith("Skipped\t" + site + "again/d2.html - a second name (hard link) of " +
                                                  site + "again/d.html"))
-        << run.entries[1].line().toStdString();
+        << run->entries[1].line().toStdString();
     EXPECT_EQ(readFile(site + "again/d2.html"), "logo");
-    EXPECT_TRUE(run.entries[2].line().startsWith("Error 58\t" + site + "link/a.html - ")) << run.entries[2].line().toStdString();
-    EXPECT_TRUE(run.entries[3].line().startsWith("Error 70\t" + site + "locked/b.html - ")) << run.entries[3].line().toStdString();
-    EXPECT_TRUE(run.entries[3].line().contains("read-only"));
-    EXPECT_EQ(run.entries[4].line(), site + "mine/c.html\t1");
+    EXPECT_TRUE(run->entries[2].line().startsWith("Error 58\t" + site + "link/a.html - ")) << run->entries[2].line().toStdString();
+    EXPECT_TRUE(run->entries[3].line().startsWith("Error 70\t" + site + "locked/b.html - ")) << run->entries[3].line().toStdString();
+    EXPECT_TRUE(run->entries[3].line().contains("read-only"));
+    EXPECT_EQ(run->entries[4].line(), site + "mine/c.html\t1");
 
     EXPECT_EQ(readFile(site + "again/d.html.bak"), "logo");
     // The link's file is untouched, the link stays, and the page waits for a backup it can have.
@@ -517,15 +470,9 @@ TEST_F(GlobalReplaceTest, BackupsAreWrittenOnlyWhereNothingElseBearsTheirNameAnd
     EXPECT_EQ(readFile(site + "mine/c.html"), "brand");
 
     // The program's own backup from the run before is replaced by the next one.
-    FolderReplaceRun again = run;
-    again.entries.clear();
-    again.folder = site + "again";
-    again.request.find = "brand";
-    again.request.replacement = "mark";
-    ReplaceProgress progress;
-    again.run(progress);
-    ASSERT_EQ(again.entries.size(), 1);
-    EXPECT_EQ(again.entries[0].line(), site + "again/d.html\t1");
+    const auto again = runOver(site + "again", true, ReplaceRequest{"brand", "mark", 0, true});
+    ASSERT_EQ(again->entries.size(), 1);
+    EXPECT_EQ(again->entries[0].line(), site + "again/d.html\t1");
     EXPECT_EQ(readFile(site + "again/d.html.bak"), "brand");
     EXPECT_EQ(readFile(site + "again/d.html"), "mark");
 }
@@ -667,138 +614,128 @@ TEST_F(GlobalReplaceTest, EnterOnTheResultsIsItsDefaultOkAndOpensNoFile) {
     for (DocumentWindow* doc : documentWindows()) EXPECT_FALSE(doc->filePath.endsWith("a.html"));
 }
 
-// The run goes on beside the user: keys typed into a page meanwhile land there, in order, and a
-// page that gets edits during the run keeps its file as it was, the replacement going into its
-// window with the edits.
-TEST_F(GlobalReplaceTest, KeysTypedWhileAFolderRunGoesLandInThePageWhichKeepsItsFile) {
+// Counts the user's keys and clicks that reach one widget.
+class InputCounter : public QObject {
+public:
+    explicit InputCounter(QObject* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Shortcut) ++count;
+        return false;
+    }
+};
+
+// A folder run holds the program until it ends, the status label naming each file: keys typed
+// into the page or wherever the focus is, a shortcut and a click on the menus are all refused,
+// and none is kept to land afterwards. The page then shows its
+// replacement, takes what is typed after the run, and Save writes both without asking about
+// another program.
+TEST_F(GlobalReplaceTest, AFolderRunHoldsTheProgramAndRefusesWhatIsTypedMeanwhile) {
     const QString site = workDir + "site/";
-    writeFile("site/a.html", "logo");
-    writeFile("site/sub/b.html", "logo logo");
-    writeFile("site/sub/typed.html", "<p>logo</p>\r\n");
-    mainWindow->openFile(site + "sub/typed.html");
+    for (int i = 0; i < 800; ++i)
+        writeFile(QString("site/%1/p%2.html").arg(i % 8).arg(i, 3, 10, QChar('0')), "<p>logo</p>\r\n");
+    const QString page = site + "3/p003.html";
+    mainWindow->openFile(page);
     DocumentWindow* doc = activeDocument();
     ASSERT_NE(doc, nullptr);
+    const int documents = Form::documentCount();
 
     frmGlobalReplace* f = openDialog("logo", "brand");
     chooseFolder(f, site, true, false);
-    RunGate gate;
-    holdRunAfter(gate, "a.html");
     expectMsgBox("cannot be undone", vbYes);
+    expectMsgBox("One or more open files were changed by this action.", vbYes);
     expectResults();
-    QSignalSpy finished(f, &frmGlobalReplace::replaceFinished);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } status;
+    f->lblStatus->installEventFilter(&status);
+    InputCounter reachedPage(doc->txtMain);
+    InputCounter reachedMenus(mainWindow->menuBar);
     f->cmdReplaceAll->click();
-    ASSERT_TRUE(waitUntil([&] { return gate.reached.load(); }));
-    EXPECT_TRUE(f->running());
+    ASSERT_TRUE(f->running());
 
-    // The user goes back to the page: Ctrl+Home, Right three times, "Hi, " and a line break.
-    QApplication::setActiveWindow(mainWindow);
+    int rounds = 0;
+    while (f->running() && rounds < 100000) {
+        // The user clicks into the page and types, and wherever the focus is.
+        QTest::mouseClick(doc->txtMain->viewport(), Qt::LeftButton);
+        QTest::keyClick(doc->txtMain, Qt::Key_Q);
+        if (QWidget* focus = QApplication::focusWidget()) {
+            QTest::keyClick(focus, Qt::Key_Z);
+            QTest::keyClick(focus, rounds % 2 ? Qt::Key_Return : Qt::Key_Escape);
+        }
+        QTest::keyClick(mainWindow, Qt::Key_N, Qt::ControlModifier);
+        const QRect file = mainWindow->menuBar->actionGeometry(mainWindow->menuBar->actions().value(0));
+        QTest::mouseClick(mainWindow->menuBar, Qt::LeftButton, {}, file.center());
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QCoreApplication::processEvents();
+        ++rounds;
+    }
+    ASSERT_FALSE(f->running());
+    EXPECT_GE(rounds, 100) << "the run went a file a turn";
+    EXPECT_GE(status.paints, 800);
+    EXPECT_EQ(reachedPage.count, 0);
+    EXPECT_EQ(reachedMenus.count, 0);
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_EQ(Form::documentCount(), documents);
+    EXPECT_EQ(f->txtFind->text(), "logo");
+    EXPECT_EQ(lines.size(), 800);
+    EXPECT_EQ(totalLabel, "Total Replacements:  800");
+
+    // Nothing typed during the run comes afterwards; what is typed now goes into the page.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->txtMain->text(), "<p>brand</p>\r\n");
+    EXPECT_TRUE(doc->fileSaved);
     doc->txtMain->setFocus();
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_EQ(focus, doc->txtMain) << (focus ? focus->metaObject()->className() : "none") << " " << (focus ? focus->objectName().toStdString() : "") << " active " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
-    QTest::keyClick(focus, Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 0; i < 3; ++i) QTest::keyClick(focus, Qt::Key_Right);
-    QTest::keyClicks(focus, "Hi,");
-    QTest::keyClick(focus, Qt::Key_Space);
-    QTest::keyClick(focus, Qt::Key_Return);
-    EXPECT_TRUE(f->running());
-    gate.released = true;
-    ASSERT_TRUE(finished.wait(20000));
-
-    EXPECT_EQ(doc->txtMain->text(), "<p>Hi, \r\nbrand</p>\r\n");
-    EXPECT_FALSE(doc->fileSaved);
-    EXPECT_EQ(readFile(site + "sub/typed.html"), "<p>logo</p>\r\n");
-    EXPECT_EQ(readFile(site + "a.html"), "brand");
-    EXPECT_EQ(readFile(site + "sub/b.html"), "brand brand");
-    EXPECT_EQ(lines, (QStringList{site + "a.html\t1", site + "sub/b.html\t2", site + "sub/typed.html\t1"}));
-    EXPECT_EQ(totalLabel, "Total Replacements:  4");
-    EXPECT_FALSE(f->running());
-    EXPECT_TRUE(f->cmdReplaceAll->isEnabled());
+    QTest::keyClick(doc->txtMain, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(doc->txtMain, "Hi");
+    Form::mdiArea()->setActiveSubWindow(doc->subWindow());
+    mainWindow->mnuFileSave->trigger();
+    EXPECT_EQ(readFile(page), "Hi<p>brand</p>\r\n");
+    EXPECT_EQ(readFile(site + "7/p799.html"), "<p>brand</p>\r\n");
 }
 
-// Closing the window, or the program, while the run goes stops it between two files: each file
-// is replaced whole or not at all, nothing is left beside them, and no window follows.
-TEST_F(GlobalReplaceTest, ClosingTheWindowOrTheProgramWhileAFolderRunGoesStopsItBetweenFiles) {
+// The program's own close while a folder run goes stops the run between two files, each file
+// replaced whole or not at all, and the close goes on by itself with no question or results.
+TEST_F(GlobalReplaceTest, ClosingTheProgramWhileAFolderRunGoesStopsItBetweenFiles) {
     const QString site = workDir + "site/";
     const QStringList names{"1.html", "2.html", "3.html"};
     for (const QString& name : names) writeFile("site/" + name, "logo");
-
     QPointer<frmGlobalReplace> f = openDialog("logo", "brand");
     chooseFolder(f, site, false, true);
-    RunGate gate;
-    holdRunAfter(gate, "1.html");
     expectMsgBox("cannot be undone", vbYes);
     f->cmdReplaceAll->click();
-    ASSERT_TRUE(waitUntil([&] { return gate.reached.load(); }));
-    f->close();
-    EXPECT_FALSE(f->isVisible());
-    gate.released = true;
-    ASSERT_TRUE(waitUntil([&] { return f.isNull(); }));
-    EXPECT_EQ(readFile(site + "1.html"), "brand");
+    // A turn at a time, up to the one that replaced the first file.
+    for (int turn = 0; turn < 100 && readFile(site + "1.html") != "brand"; ++turn) QCoreApplication::processEvents();
+    ASSERT_EQ(readFile(site + "1.html"), "brand");
+    ASSERT_TRUE(f->running());
+    QPointer<mdiMain> main = mainWindow;
+    main->close();
+    EXPECT_TRUE(main->isLoaded());
+    EXPECT_TRUE(main->closePending());
+    ASSERT_TRUE(waitUntil([&] { return main.isNull() || !main->isLoaded(); }));
+    EXPECT_TRUE(f.isNull() || !f->isLoaded());
     EXPECT_EQ(readFile(site + "1.html.bak"), "logo");
     EXPECT_EQ(readFile(site + "2.html"), "logo");
     EXPECT_EQ(readFile(site + "3.html"), "logo");
     EXPECT_EQ(QDir(site).entryList(QDir::Files | QDir::Hidden | QDir::System),
               (QStringList{"1.html", "1.html.bak", "2.html", "3.html"}));
-
-    // The program: its close waits for the run to stop, then goes on by itself.
-    for (const QString& name : names) writeFile("site/" + name, "logo");
-    QFile::remove(site + "1.html.bak");
-    f = openDialog("logo", "brand");
-    chooseFolder(f, site, false, false);
-    RunGate again;
-    holdRunAfter(again, "1.html");
-    expectMsgBox("cannot be undone", vbYes);
-    f->cmdReplaceAll->click();
-    ASSERT_TRUE(waitUntil([&] { return again.reached.load(); }));
-    QPointer<mdiMain> main = mainWindow;
-    main->close();
-    EXPECT_TRUE(main->isLoaded());
-    EXPECT_TRUE(main->closePending());
-    again.released = true;
-    ASSERT_TRUE(waitUntil([&] { return main.isNull() || !main->isLoaded(); }));
-    EXPECT_TRUE(f.isNull() || !f->isLoaded());
-    EXPECT_EQ(readFile(site + "1.html"), "brand");
-    EXPECT_EQ(readFile(site + "2.html"), "logo");
-    EXPECT_EQ(readFile(site + "3.html"), "logo");
-    EXPECT_EQ(QDir(site).entryList(QDir::Files | QDir::Hidden | QDir::System), names);
 }
 
-// Documents closed while the run goes: one whose file the run rewrote is not asked about, and
-// one that held unsaved edits (so the run left its file to its window) has its file replaced
-// once the window is gone.
-TEST_F(GlobalReplaceTest, DocumentsClosedWhileAFolderRunGoesAreNotLookedFor) {
-    const QString site = workDir + "site/";
-    writeFile("site/edited.html", "<p>logo</p>\r\n");
-    writeFile("site/saved.html", "<p>logo</p>\r\n");
-    mainWindow->openFile(site + "edited.html");
-    QPointer<DocumentWindow> edited = activeDocument();
-    edited->txtMain->select(0, 0);
-    QTest::keyClicks(edited->txtMain, "X");
-    ASSERT_FALSE(edited->fileSaved);
-    mainWindow->openFile(site + "saved.html");
-    QPointer<DocumentWindow> saved = activeDocument();
-
-    frmGlobalReplace* f = openDialog("logo", "brand");
-    chooseFolder(f, site, false, false);
-    RunGate gate;
-    holdRunAfter(gate, "saved.html");
-    expectMsgBox("cannot be undone", vbYes);
-    QSignalSpy finished(f, &frmGlobalReplace::replaceFinished);
-    f->cmdReplaceAll->click();
-    ASSERT_TRUE(waitUntil([&] { return gate.reached.load(); }));
-    EXPECT_EQ(readFile(site + "saved.html"), "<p>brand</p>\r\n");
-    expectMsgBox("Save changes to 'edited.html'?", vbNo);
-    ASSERT_TRUE(edited->unload());
-    ASSERT_TRUE(saved->unload());
-    expectResults();
-    gate.released = true;
-    ASSERT_TRUE(finished.wait(20000));
-
-    EXPECT_TRUE(edited.isNull() && saved.isNull());
-    EXPECT_EQ(readFile(site + "edited.html"), "<p>brand</p>\r\n");
-    EXPECT_EQ(lines, (QStringList{site + "edited.html\t1", site + "saved.html\t1"}));
-    EXPECT_EQ(totalLabel, "Total Replacements:  2");
-    EXPECT_TRUE(documentWindows().isEmpty());
+TEST_F(GlobalReplaceTest, EscapeClosesTheWindow) {
+    QPointer<frmGlobalReplace> f = openDialog("logo", "brand");
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->txtReplace->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(f.isNull() || !f->isLoaded());
+    EXPECT_EQ(globalReplaceForm(), nullptr);
 }
 
 // Replace With holding a line break, pasted as this program's Copy puts it (a lone LF): each

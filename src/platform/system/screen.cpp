@@ -46,7 +46,7 @@ struct TurnRun {
     QPointer<QObject> owner;
     std::ptrdiff_t count = 0;
     std::ptrdiff_t next = 0;
-    std::function<bool(std::ptrdiff_t)> step;
+    std::function<void(std::ptrdiff_t, std::function<void(bool)>)> step;
     std::function<void()> done;
 };
 
@@ -62,6 +62,13 @@ void nextTurn(const std::shared_ptr<TurnRun>& run, int delayMs) {
     QTimer::singleShot(delayMs, QCoreApplication::instance(), [run] { takeTurn(run); });
 }
 
+void stepEnded(const std::shared_ptr<TurnRun>& run, bool goOn) {
+    if (!goOn) return finishRun(run, bool(run->owner));
+    if (!run->owner) return finishRun(run, false);
+    if (run->next >= run->count) return finishRun(run, true);
+    nextTurn(run, 0);
+}
+
 void takeTurn(const std::shared_ptr<TurnRun>& run) {
     if (!run->owner) return finishRun(run, false);
     if (run->next >= run->count) return finishRun(run, true);
@@ -69,16 +76,25 @@ void takeTurn(const std::shared_ptr<TurnRun>& run) {
     // loop that let the user's input run between files.
     if (run->next > 0 && QApplication::activeModalWidget()) return nextTurn(run, 50);
     const std::ptrdiff_t i = run->next++;
-    if (!run->step(i)) return finishRun(run, bool(run->owner));
-    if (!run->owner) return finishRun(run, false);
-    if (run->next >= run->count) return finishRun(run, true);
-    nextTurn(run, 0);
+    auto ended = std::make_shared<bool>(false);
+    run->step(i, [run, ended](bool goOn) {
+        if (*ended) return;
+        *ended = true;
+        stepEnded(run, goOn);
+    });
 }
 
 }  // namespace
 
 void runInTurns(QObject* owner, std::ptrdiff_t count, std::function<bool(std::ptrdiff_t)> step,
                 std::function<void()> done) {
+    runInTurnsThen(
+        owner, count, [step = std::move(step)](std::ptrdiff_t i, const std::function<void(bool)>& then) { then(step(i)); },
+        std::move(done));
+}
+
+void runInTurnsThen(QObject* owner, std::ptrdiff_t count,
+                    std::function<void(std::ptrdiff_t, std::function<void(bool)>)> step, std::function<void()> done) {
     auto run = std::make_shared<TurnRun>();
     run->owner = owner;
     run->count = count;

@@ -33,6 +33,12 @@ void doEvents();
 // run ends without it.
 void runInTurns(QObject* owner, std::ptrdiff_t count, std::function<bool(std::ptrdiff_t)> step,
                 std::function<void()> done = {});
+// The same for steps that may end later than they return (after a question answered or a
+// window closed): each step calls `then` once, with false to stop, and the next step comes in a
+// turn of its own after that.
+void runInTurnsThen(QObject* owner, std::ptrdiff_t count,
+                    std::function<void(std::ptrdiff_t, std::function<void(bool)>)> step,
+                    std::function<void()> done = {});
 // How many such runs have steps still to come.
 int runsInTurns();
 
