@@ -91,13 +91,21 @@ void closeAngleTyped(DocumentWindow* doc, int& keyCode) {
 
     const qsizetype comment = openCommentBefore(text, p);
     if (comment >= 0) {
-        if (colorCoding && p >= 2 && QStringView(text).mid(p - 2, 2) == u"--") {
+        const bool closing = p >= 2 && QStringView(text).mid(p - 2, 2) == u"--";
+        if (colorCoding && closing) {
             ignoreChange = true;
             editor->setRedraw(false);
             editor->setRangeColor(int(comment), p - int(comment), commentColor);
             editor->setSelStart(p);
             editor->setRedraw(true);
             ignoreChange = false;
+        }
+        // The user ends the comment in front of the "-->" a blank after "<!--" wrote: that one
+        // gives way to the user's own, or it would stand in the page as text after the comment.
+        if (tagCompletion && closing && editor->selLength() == 0 && QStringView(text).mid(p, 3) == u"-->") {
+            editor->select(p, 3);
+            replaceSelection(editor, QStringLiteral(">"));
+            keyCode = 0;
         }
         return;
     }

@@ -66,7 +66,11 @@ void frmDontShow::init(const QString& message, const QString& title, const QStri
     QString shown = message;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lblMsg->setText(shown);
-    if (icon == QLatin1String("critical")) imgCritical->raise();
+    // The icons have clear backgrounds: the one behind would show through the one in front.
+    const bool critical = icon == QLatin1String("critical");
+    imgCritical->setVisible(critical);
+    imgInformation->setVisible(!critical);
+    if (critical) imgCritical->raise();
     else imgInformation->raise();
     cmdOk->setFocus();
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -72,7 +73,8 @@ void frmHelp::placeOnScreen() {
 
 frmHelp* frmHelp::showPage(const QString& path) {
     frmHelp* help = openHelp();
-    if (!help) {
+    // A window put away is gone once its deletion runs; until then it is not to be shown again.
+    if (!help || !help->isLoaded()) {
         help = new frmHelp();
         openHelp() = help;
     }
@@ -85,5 +87,15 @@ frmHelp* frmHelp::showPage(const QString& path) {
 }
 
 QString frmHelp::page() const { return txtHelp->source().toLocalFile(); }
+
+void frmHelp::keyPressEvent(QKeyEvent* event) {
+    // A reference window is looked at and put away, like any tool window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    Form::keyPressEvent(event);
+}
 
 }  // namespace kavrin

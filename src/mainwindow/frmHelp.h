@@ -21,6 +21,9 @@ public:
     static frmHelp* showPage(const QString& path);
     QString page() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // A size the screen holds, centred on the screen of the main window.
     void placeOnScreen();

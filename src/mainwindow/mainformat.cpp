@@ -77,6 +77,11 @@ void mdiMain::mnuPopupEditTag_Click() {
 
 void mdiMain::showEditorPopup(const QPoint& globalPos) {
     initEditTag();
+    // The menu opens over the source editor: Cut and Copy need something selected there.
+    const DocumentWindow* doc = activeDocument();
+    const bool selected = doc && doc->txtMain->selLength() > 0;
+    mnuPopupCut->setEnabled(selected);
+    mnuPopupCopy->setEnabled(selected);
     mnuPopup->popup(globalPos);
 }
 

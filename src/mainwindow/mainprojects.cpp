@@ -9,6 +9,7 @@
 #include "mainwindow/mdiMain.h"
 #include "panes/fileitems.h"
 #include "panes/frmMenu.h"
+#include "panes/projectfile.h"
 #include "platform/forms/commondialog.h"
 #include "platform/forms/eventwatcher.h"
 #include "platform/forms/msgbox.h"
@@ -21,10 +22,11 @@ namespace {
 const QString kProjectFilter = QStringLiteral("Kavrin Project Files (*.kvf)|*.kvf");
 constexpr int kProjectDialogFlags = 0x201004;
 
-// The open or save dialog of a project file.
+// The open or save dialog of a project file, in the open project's folder.
 CommonDialog projectFileDialog(const QString& title, QWidget* owner) {
     CommonDialog dialog;
     dialog.dialogTitle = title;
+    dialog.initDir = projectFolderOf(projectFilePath);
     dialog.filter = kProjectFilter;
     dialog.flags = kProjectDialogFlags;
     dialog.owner = owner;

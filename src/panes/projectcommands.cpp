@@ -5,6 +5,7 @@
 #include "mainwindow/frmDontShow.h"
 #include "mainwindow/mdiMain.h"
 #include "panes/frmMenu.h"
+#include "panes/projectfile.h"
 #include "platform/forms/commondialog.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/screen.h"
@@ -70,6 +71,7 @@ void frmMenu::mnuProjectAdd_Click() {
     if (!main || projectFilePath.isEmpty()) return;
     CommonDialog dialog;
     dialog.dialogTitle = QStringLiteral("Add File To Project");
+    dialog.initDir = projectFolderOf(projectFilePath);
     dialog.filter = fileDialogFilter;
     dialog.flags = 0x201004;
     dialog.owner = main;

@@ -37,6 +37,8 @@ QString projectFileNameFor(const QString& chosen) {
     return isProjectFileName(chosen) ? chosen : chosen + QLatin1String(".kvf");
 }
 
+QString projectFolderOf(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).absolutePath(); }
+
 bool readProjectFile(const QString& path, Project* project, TextFormat* format, QString* error) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;

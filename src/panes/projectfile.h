@@ -28,6 +28,9 @@ bool isProjectFileName(const QString& path);
 // The name a new project is saved under: the chosen one, with ".kvf" added when it lacks it.
 QString projectFileNameFor(const QString& chosen);
 
+// The folder of the project file at `path`, where the project's dialogs open; "" for no project.
+QString projectFolderOf(const QString& path);
+
 // Reads a project file into `project` and the format it was written in. False with the reason
 // (not a project file name, unreadable, not text, too short); `project` is then untouched.
 bool readProjectFile(const QString& path, Project* project, TextFormat* format, QString* error);

@@ -14,6 +14,7 @@
 
 #include "documents/colouring/colorops.h"
 #include "documents/fileops.h"
+#include "documents/globals.h"
 #include "documents/inserthtml.h"
 #include "mainwindow/mdiMain.h"
 #include "platform/forms/commondialog.h"
@@ -310,9 +311,12 @@ void TagDialog::pickColor(QLineEdit* field, QLabel* swatch) {
     setSwatchColor(swatch, frmColor::winColor.toInt());
 }
 
+QString TagDialog::pageFolder() { return documentFolder.startsWith(QLatin1Char('/')) ? documentFolder : QString(); }
+
 QString TagDialog::browseFile(QLineEdit* field, const QString& title, const QString& filter) {
     CommonDialog dialog;
     dialog.owner = this;
+    dialog.initDir = pageFolder();
     dialog.dialogTitle = title;
     dialog.filter = filter;
     dialog.flags = kOpenFlags;

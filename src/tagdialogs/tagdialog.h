@@ -113,9 +113,12 @@ protected:
     // Shows the colour picker; a chosen colour goes into the field (six hexadecimal digits) and
     // the swatch. Cancel changes nothing.
     void pickColor(QLineEdit* field, QLabel* swatch);
-    // Shows the open dialog; the chosen file goes into the field relative to the document.
-    // Cancel changes nothing. Returns the chosen file's full path, "" after Cancel.
+    // Shows the open dialog in the page's folder; the chosen file goes into the field relative
+    // to the document. Cancel changes nothing. Returns the chosen file's full path, "" after Cancel.
     QString browseFile(QLineEdit* field, const QString& title, const QString& filter);
+    // The folder of the active page, where the files it links usually lie; "" for a page never
+    // saved, which leaves the dialog where it would open anyway.
+    static QString pageFolder();
 
     // ---- Layout: rows of label and field, then OK and Cancel at the foot ----
     void addRow(const QString& label, QWidget* field, QWidget* beside1 = nullptr, QWidget* beside2 = nullptr);

@@ -209,6 +209,9 @@ frmImgBrowser::frmImgBrowser(QWidget* parent) : Form(parent) {
     connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
         if (dirPath_.startsWith(folder)) showFolderInList();
     });
+    connect(dirModel_, &QFileSystemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        if (parent == dirList->rootIndex()) hideBesideVolume();
+    });
     connect(thmVScroll, &QScrollBar::valueChanged, this, [this] { thmVScroll_Change(); });
     connect(picMain, &ImageView::MouseDown, this, &frmImgBrowser::picMain_MouseDown);
     connect(picMain, &ImageView::MouseMove, this, &frmImgBrowser::picMain_MouseMove);
@@ -263,11 +266,21 @@ void frmImgBrowser::setDirPath(const QString& path) {
     const QString root = volume >= 0 ? mountedVolumes()[volume].rootPath : QStringLiteral("/");
     if (const int item = drvList->findData(root); item >= 0) drvList->setCurrentIndex(item);
     dirModel_->setRootPath(root);
-    dirList->setRootIndex(dirModel_->index(root));
+    // The volume's own folder heads the list, so that the folder shown is in it even when it is
+    // that one and has no folders below it.
+    volumeRoot_ = dirModel_->index(root);
+    dirList->setRootIndex(volumeRoot_.parent());
+    hideBesideVolume();
     if (clean == dirPath_) return;
     dirPath_ = clean;
     showFolderInList();
     dirList_Change();
+}
+
+void frmImgBrowser::hideBesideVolume() {
+    const QModelIndex top = dirList->rootIndex();
+    for (int row = 0; row < dirModel_->rowCount(top); ++row)
+        dirList->setRowHidden(row, top, dirModel_->index(row, 0, top) != volumeRoot_);
 }
 
 void frmImgBrowser::showFolderInList() {
@@ -275,6 +288,8 @@ void frmImgBrowser::showFolderInList() {
     if (!index.isValid()) return;
     const QSignalBlocker block(dirList->selectionModel());
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) dirList->expand(up);
+    // Its own folders below it, to go on down.
+    dirList->expand(index);
     dirList->setCurrentIndex(index);
     dirList->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }

@@ -140,9 +140,12 @@ private:
     void showImagePanels();
     // Selects and shows the current folder in the folder list without loading it again.
     void showFolderInList();
+    // Of the folders beside the volume's own, the list shows none.
+    void hideBesideVolume();
     QSize naturalSize(int image);
 
     QFileSystemModel* dirModel_ = nullptr;
+    QPersistentModelIndex volumeRoot_;
     QVector<QLabel*> panels_;
     ThumbnailLoader* loader_ = nullptr;
     QString dirPath_;

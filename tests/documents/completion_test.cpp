@@ -160,6 +160,41 @@ TEST_F(CompletionTest, ABlankAfterTheTagNameCompletesTheTagOrTheComment) {
     EXPECT_EQ(blanked("<b"), "<b ");
 }
 
+TEST_F(CompletionTest, EndingACompletedCommentLeavesOneCommentEnd) {
+    for (const bool coloured : {true, false}) {
+        colorCoding = coloured;
+        setColoured("<p>x</p>\r\n");
+        editor->setSelStart(3);
+        type("<!--");
+        type(" ");
+        type("added note --");
+        closeAngle();
+        type(" wrods");
+        EXPECT_EQ(editor->text(), "<p><!-- added note --> wrodsx</p>\r\n");
+        if (coloured) EXPECT_EQ(shownColors(), passColors());
+        // The user's ">" is one step: undo gives back the written end.
+        for (int i = 0; i < 6; ++i) doc->undoChange();
+        EXPECT_EQ(editor->text(), "<p><!-- added note -->x</p>\r\n");
+        doc->undoChange();
+        EXPECT_EQ(editor->text(), "<p><!-- added note ---->x</p>\r\n");
+    }
+
+    // An end typed elsewhere in a comment, or with completion off, is typed as it comes.
+    setColoured("<!-- a -- b -->");
+    editor->setSelStart(9);
+    closeAngle();
+    EXPECT_EQ(editor->text(), "<!-- a --> b -->");
+    tagCompletion = false;
+    setColoured("<!-- a -->");
+    editor->setSelStart(7);
+    closeAngle();
+    EXPECT_EQ(editor->text(), "<!-- a >-->");
+    setColoured("<!-- a ---->");
+    editor->setSelStart(9);
+    closeAngle();
+    EXPECT_EQ(editor->text(), "<!-- a -->-->");
+}
+
 TEST_F(CompletionTest, CompletionMarksASavedDocumentChanged) {
     setColoured("<b");
     editor->setSelStart(2);

@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
 
@@ -183,6 +184,47 @@ TEST_F(EditorEventsTest, ARightClickShowsThePopUpMenuAndALeftClickClosesTheTipLi
     EXPECT_TRUE(mainWindow->mnuPopup->isVisible());
     EXPECT_TRUE(mainWindow->mnuPopupEditTag->isEnabled());  // the caret is in <p>, which has its dialog
     mainWindow->mnuPopup->hide();
+}
+
+TEST_F(EditorEventsTest, TheMenuWorksOnWhatWasRightClicked) {
+    setColoured("<a href=\"y\">link</a> and more");
+    editor->setSelStart(editor->textLength());
+    QApplication::clipboard()->setText("kept");
+    auto pointAt = [this](int offset) {
+        QTextCursor c(editor->document());
+        c.setPosition(offset);
+        return editor->cursorRect(c).center() + QPoint(2, 0);
+    };
+    QMenu* menu = mainWindow->mnuPopup;
+    auto choose = [menu](QAction* item) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    };
+
+    // Inside the tag, away from the caret: the caret comes to the click and the tag can be edited.
+    QTest::mouseClick(editor->viewport(), Qt::RightButton, {}, pointAt(4));
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_GT(editor->selStart(), 1);
+    EXPECT_LT(editor->selStart(), 11);
+    EXPECT_TRUE(mainWindow->mnuPopupEditTag->isEnabled());
+    // Nothing selected: nothing to cut or copy.
+    EXPECT_FALSE(mainWindow->mnuPopupCut->isEnabled());
+    EXPECT_FALSE(mainWindow->mnuPopupCopy->isEnabled());
+    choose(mainWindow->mnuPopupCut);
+    EXPECT_EQ(editor->text(), "<a href=\"y\">link</a> and more");
+    menu->hide();
+
+    // On a selection: it stays, and Cut takes it.
+    editor->select(12, 4);
+    QTest::mouseClick(editor->viewport(), Qt::RightButton, {}, pointAt(13));
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(editor->selText(), "link");
+    EXPECT_FALSE(mainWindow->mnuPopupEditTag->isEnabled());
+    EXPECT_TRUE(mainWindow->mnuPopupCopy->isEnabled());
+    ASSERT_TRUE(mainWindow->mnuPopupCut->isEnabled());
+    choose(mainWindow->mnuPopupCut);
+    EXPECT_EQ(editor->text(), "<a href=\"y\"></a> and more");
+    EXPECT_EQ(QApplication::clipboard()->text(), "link");
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(EditorEventsTest, TypingFarFromAnyTagOrBehindAnUnclosedCommentColoursRight) {

@@ -36,9 +36,12 @@ protected:
         EXPECT_TRUE(Form::forms().empty()) << "the notice must be gone after init";
     }
 
-    // The icon the user sees: the one on top at the icons' spot.
+    // The icon the user sees: the one on top at the icons' spot, and the only one shown (the
+    // pictures are partly transparent).
     static QWidget* visibleIcon(frmDontShow& f) {
-        return f.childAt(f.imgInformation->geometry().center());
+        QWidget* top = f.childAt(f.imgInformation->geometry().center());
+        const int shown = int(f.imgInformation->isVisible()) + int(f.imgCritical->isVisible());
+        return shown == 1 ? top : nullptr;
     }
 };
 

@@ -156,6 +156,18 @@ TEST_F(HelpersTest, HelpOpensTheProgramsOwnPagesOrNamesTheMissingFile) {
     help->cmdContents->click();
     EXPECT_EQ(help->page(), programDir + "Index.html");
     EXPECT_TRUE(help->cmdBack->isEnabled());
+    // Escape in the page puts the window away; the menu brings it back.
+    const QPointer<frmHelp> shown(help);
+    help->txtHelp->setFocus();
+    QTest::keyClick(help->txtHelp, Qt::Key_Escape);
+    EXPECT_TRUE(!shown || !shown->isVisible());
+    mainWindow->mnuHelpCSS->trigger();
+    help = nullptr;
+    for (Form* f : Form::forms())
+        if (auto* h = qobject_cast<frmHelp*>(f)) help = h;
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->page(), programDir + "Css.html");
 
     QFile::remove(programDir + "Css.html");
     expectMsgBox("Cannot find the file '" + programDir + "Css.html'.", vbOK);

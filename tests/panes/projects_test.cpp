@@ -209,6 +209,28 @@ TEST_F(ProjectsTest, FilesAreAddedAndRemovedWithTheFileRewrittenEachTime) {
     EXPECT_EQ(readFile(path), ("P\r\nc\r\n" + time(3) + "\r\n").toUtf8());
 }
 
+TEST_F(ProjectsTest, TheProjectDialogsOpenInTheProjectsFolder) {
+    QStringList folders;
+    auto note = [&folders](CommonDialog& d) {
+        folders << d.initDir;
+        return false;
+    };
+    // No project yet: where the dialog opens of itself.
+    expectDialog("open", note);
+    mainWindow->mnuFileOpenProject->trigger();
+
+    open(projectOnDisk("web/site.kvf", "Site\r\nc\r\nm\r\n"));
+    expectDialog("open", note);
+    menus()->mnuProjectAdd->trigger();
+    expectDialog("open", note);
+    mainWindow->mnuFileOpenProject->trigger();
+    expectInputBox("Enter a name for the new project.", QString("Next"));
+    expectDialog("save", note);
+    mainWindow->mnuFileNewProject->trigger();
+    EXPECT_EQ(folders, (QStringList{"", workDir + "web", workDir + "web", workDir + "web"}));
+    EXPECT_TRUE(allAnswered());
+}
+
 TEST_F(ProjectsTest, TheListMenuOffersWhatTheProjectAllows) {
     auto offered = [this] {
         const QPoint at = list()->count() ? list()->visualItemRect(list()->item(0)).center() : QPoint(10, 10);

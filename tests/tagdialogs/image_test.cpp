@@ -235,6 +235,7 @@ TEST_F(ImageTest, PictureFromASavedDocumentIsLinkedRelativelyAndZooms) {
             EXPECT_EQ(cdl.dialogTitle, "Select an Image");
             EXPECT_EQ(cdl.filter, "Images (*.gif;*.jpg;*.jpeg;*.png)|*.gif;*.jpg;*.jpeg;*.png|All Files (*.*)|*.*");
             EXPECT_EQ(cdl.flags, 0x201004);
+            EXPECT_EQ(cdl.initDir, workDir + "site/");  // the page's own folder
             cdl.fileName = path;
             return true;
         });
@@ -321,7 +322,12 @@ TEST_F(ImageTest, UntitledDocumentGetsTheFullPathAfterANotice) {
     const QString path = picture("pictures/photo.jpg", 30, 20);
     ASSERT_EQ(documentFolder, "Untitled");
     insertImage([&](frmImage& d) {
-        expectOpen(path);
+        // No folder yet: the dialog opens where it would of itself.
+        expectDialog("open", [&](CommonDialog& cdl) {
+            EXPECT_EQ(cdl.initDir, "");
+            cdl.fileName = path;
+            return true;
+        });
         expectModal("frmDontShow", [](Form& notice) {
             auto& f = static_cast<frmDontShow&>(notice);
             EXPECT_TRUE(f.lblMsg->text().contains("has not been saved"));
@@ -352,6 +358,7 @@ TEST_F(ImageTest, LowSrcAndDynSourceAreLinkedRelativelyToo) {
         expectDialog("open", [&](CommonDialog& cdl) {
             EXPECT_EQ(cdl.dialogTitle, "Select a file");
             EXPECT_EQ(cdl.filter, "Avi files (*.avi)|*.avi|All files (*.*)|*.*");
+            EXPECT_EQ(cdl.initDir, workDir + "site/");
             cdl.fileName = clip;
             return true;
         });

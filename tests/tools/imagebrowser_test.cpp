@@ -5,12 +5,14 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
+#include <QTreeView>
 
 #include "documents/documentwindow.h"
 #include "documents/globals.h"
 #include "fixture.h"
 #include "mainwindow/mdiMain.h"
 #include "panes/sidepanel.h"
+#include "platform/files/filesystem.h"
 #include "panes/tagdialogcalls.h"
 #include "qstringprint.h"
 #include "tools/frmImgBrowser.h"
@@ -217,6 +219,55 @@ TEST_F(ImageBrowserTest, ItOpensOnTheFolderSelectedInTheFolderTree) {
         b.unload();
     });
     mainWindow->mnuToolsImageBrowser->trigger();
+}
+
+// The folder list always shows the folder open, a volume's own folder too.
+TEST_F(ImageBrowserTest, TheFolderListShowsTheFolderOpen) {
+    const QString disk = workDir + "disk";
+    QDir().mkpath(disk);
+    setVolumeSource([disk] { return QVector<Volume>{{"/", "/dev/sda1", "ext4", "", VolumeKind::Fixed},
+                                                    {disk, "/dev/sdb1", "ext4", "Pictures", VolumeKind::Removable}}; });
+    auto shown = [](frmImgBrowser& b) {
+        QStringList rows;
+        QTreeView* list = b.dirList;
+        std::function<void(const QModelIndex&, const QString&)> walk = [&](const QModelIndex& parent,
+                                                                            const QString& indent) {
+            for (int row = 0; row < list->model()->rowCount(parent); ++row) {
+                if (list->isRowHidden(row, parent)) continue;
+                const QModelIndex index = list->model()->index(row, 0, parent);
+                rows << indent + index.data().toString() + (index == list->currentIndex() ? " *" : "");
+                if (list->isExpanded(index)) walk(index, indent + "  ");
+            }
+        };
+        walk(list->rootIndex(), "");
+        return rows;
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return done();
+    };
+
+    browse(disk, [&](frmImgBrowser& b) {
+        EXPECT_TRUE(waitFor([&] { return shown(b) == QStringList{"disk *"}; })) << shown(b).join(" | ").toStdString();
+        b.unload();
+    });
+
+    writeFile("disk/pics/a.gif", picture(20, 20, "GIF"));
+    writeFile("disk/other/.keep", "");
+    QDir().mkpath(workDir + "beside");
+    browse(disk, [&](frmImgBrowser& b) {
+        EXPECT_TRUE(waitFor([&] { return shown(b) == QStringList{"disk *", "  other", "  pics"}; }))
+            << shown(b).join(" | ").toStdString();
+        // A click on a folder opens it.
+        const QModelIndex pics = b.dirList->indexBelow(b.dirList->indexBelow(b.dirList->currentIndex()));
+        QTest::mouseClick(b.dirList->viewport(), Qt::LeftButton, {}, b.dirList->visualRect(pics).center());
+        ASSERT_TRUE(waitUntilLoaded(b));
+        EXPECT_EQ(b.imagePaths, QStringList{disk + "/pics/a.gif"});
+        b.unload();
+    });
+    setVolumeSource({});
 }
 
 TEST_F(ImageBrowserTest, AtMostThreeHundredPicturesAndTheGridScrollsByRows) {

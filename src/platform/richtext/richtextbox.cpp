@@ -1261,6 +1261,18 @@ void RichTextBox::mousePressEvent(QMouseEvent* e) {
     QPointer<RichTextBox> alive(this);
     emit MouseDown(buttonCode(e->button()), shiftStateOf(e->modifiers()), p.x(), p.y());
     if (!alive) return;
+    if (e->button() == Qt::RightButton) {
+        // The menu that follows works on what was clicked: outside the selection the caret
+        // goes to the click; inside it the selection stays for Cut and Copy.
+        e->accept();
+        const int position = soft_.isEmpty() ? cursorForPosition(e->position().toPoint()).position()
+                                             : hitPosition(e->position());
+        QTextCursor c = textCursor();
+        if (c.hasSelection() && position >= c.selectionStart() && position <= c.selectionEnd()) return;
+        c.setPosition(position);
+        placeCursor(c);
+        return;
+    }
     if (e->button() != Qt::LeftButton) {
         // No caret move and no paste of the X11 selection.
         e->accept();

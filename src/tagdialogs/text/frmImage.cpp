@@ -402,6 +402,7 @@ void frmImage::chkInfinite_Click() { txtLoop->setEnabled(!chkInfinite->isChecked
 void frmImage::cmdBrowse_Click() {
     CommonDialog dialog;
     dialog.owner = this;
+    dialog.initDir = pageFolder();
     dialog.dialogTitle = QStringLiteral("Select an Image");
     dialog.filter = kImageFilter;
     dialog.flags = kOpenFlags;

@@ -328,14 +328,22 @@ TEST_F(RichTextBoxTest, ShownOffscreenItTakesTypingAndMouse) {
     EXPECT_TRUE(box->rect().contains(caret.center()));
     EXPECT_EQ(box->lineFromChar(-1), 1);
 
-    // A left click puts the caret at the start; a right click leaves it and the selection.
+    // A left click puts the caret at the start; a right click inside the selection leaves it,
+    // outside it puts the caret at the click; the middle button moves nothing.
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(box->selStart(), 0);
     box->select(2, 3);
-    QTest::mouseClick(box->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(2, 2));
+    QTextCursor at(box->document());
+    at.setPosition(4);
+    QTest::mouseClick(box->viewport(), Qt::RightButton, Qt::ShiftModifier, box->cursorRect(at).center());
     EXPECT_EQ(box->selStart(), 2);
     EXPECT_EQ(box->selLength(), 3);
-    EXPECT_EQ(mouse, (QStringList{"up 1 0", "click", "up 2 1"}));
+    QTest::mouseClick(box->viewport(), Qt::MiddleButton, {}, QPoint(2, 2));
+    EXPECT_EQ(box->selLength(), 3);
+    QTest::mouseClick(box->viewport(), Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(box->selStart(), 0);
+    EXPECT_EQ(box->selLength(), 0);
+    EXPECT_EQ(mouse, (QStringList{"up 1 0", "click", "up 2 1", "up 4 0", "up 2 0"}));
 
     // A press inside a selection places the caret instead of dragging the text.
     box->select(0, 6);
