@@ -7,7 +7,9 @@
 //
 // --benchmark_filter picks benchmarks as usual; KAVRIN_BENCH_SIZES (e.g. "0.1,1") the sizes;
 // KAVRIN_BENCH_REPEAT how many times each runs (the table gives the least);
-// KAVRIN_PERF_CTL a perf control fifo, so that perf records the timed steps alone.
+// KAVRIN_PERF_CTL a perf control fifo, so that perf records the timed steps alone. Run under
+// valgrind --tool=callgrind --instr-atstart=no, each timed step is counted on its own, in a
+// dump of its own named after the step.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -27,6 +29,15 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label) (void)(label)
+#endif
 
 #include <cstdio>
 #include <map>
@@ -167,13 +178,21 @@ void perfRecording(bool on) {
     }
 }
 
-// Times `step`, with the event loop run after it (the repaint and the queued handlers).
+// Times `step`, with the event loop run after it (the repaint and the queued handlers);
+// `label` names its callgrind dump.
 template <typename F>
-double timed(F&& step) {
+double timed(F&& step, const char* label = "step") {
     perfRecording(true);
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
     struct Off {
-        ~Off() { perfRecording(false); }
-    } off;
+        const char* label;
+        ~Off() {
+            CALLGRIND_DUMP_STATS_AT(label);
+            CALLGRIND_STOP_INSTRUMENTATION;
+            perfRecording(false);
+        }
+    } off{label};
     QElapsedTimer t;
     t.start();
     step();
@@ -529,13 +548,13 @@ void Keystroke(benchmark::State& state) {
     double total = 0, back = 0, del = 0, undo = 0;
     int n = 0;
     for (auto _ : state) {
-        const double ms = timed(typeX);
-        back += timed([&] { sendKey(target, Qt::Key_Backspace, QString(QChar(8))); });
+        const double ms = timed(typeX, "key");
+        back += timed([&] { sendKey(target, Qt::Key_Backspace, QString(QChar(8))); }, "backspace");
         typeX();
         sendKey(target, Qt::Key_Left, QString());
-        del += timed([&] { sendKey(target, Qt::Key_Delete, QString(QChar(127))); });
+        del += timed([&] { sendKey(target, Qt::Key_Delete, QString(QChar(127))); }, "delete");
         typeX();
-        undo += timed([&] { sendKey(target, Qt::Key_Z, QString(QChar(26)), Qt::ControlModifier); });
+        undo += timed([&] { sendKey(target, Qt::Key_Z, QString(QChar(26)), Qt::ControlModifier); }, "undo");
         state.SetIterationTime(ms / 1000);
         total += ms;
         ++n;
