@@ -31,10 +31,13 @@ qreal ColorLayout::widest() const {
 
 void ColorLayout::syncWidths() const {
     // Qt's own frame is as wide as the width it wraps at: it lays nothing out that would widen
-    // it, as every block is laid out here.
+    // it, as every block is laid out here. A new width, or wrapping turned on or off, drops
+    // every block's lines.
     const qreal at = QPlainTextDocumentLayout::frameBoundingRect(document()->rootFrame()).width();
-    if (at == widthsAt_) return;
+    const int wrap = int(document()->defaultTextOption().wrapMode());
+    if (at == widthsAt_ && wrap == widthsWrap_) return;
     widthsAt_ = at;
+    widthsWrap_ = wrap;
     widths_.reset(blockCount_);
 }
 

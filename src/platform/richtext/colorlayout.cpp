@@ -45,7 +45,9 @@ QRectF ColorLayout::blockBoundingRect(const QTextBlock& block) const {
 
 QSizeF ColorLayout::documentSize() const {
     QSizeF size = QPlainTextDocumentLayout::documentSize();
-    size.setWidth(qMax(size.width(), widest()));
+    // As wide as the widest line laid out: Qt's own starts at the width it last wrapped at,
+    // which may be that of a view the editor had before it was shown.
+    size.setWidth(widest());
     if (!sideBySide_) return size;
     qreal widest = 0;
     for (auto it = lines_.begin(); it != lines_.end();) {

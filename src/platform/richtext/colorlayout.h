@@ -123,7 +123,7 @@ private:
     // The number of blocks changed: the widths noted go along with the blocks after the change.
     void followBlocks(int from, int charsRemoved, int charsAdded);
     void noteLaidOut(const QTextBlock& block) const;
-    // Qt lays every block out anew when the width to wrap at changes: the widths noted go.
+    // Qt lays every block out anew when the width or way to wrap changes: the widths noted go.
     void syncWidths() const;
     qreal widest() const;
     // Tells the view of a new size; one asked for while it is being told follows once it is.
@@ -150,6 +150,7 @@ private:
     bool flowFound_ = false;    // the running pass laid something out
     mutable BlockWidths widths_;
     mutable qreal widthsAt_ = 0;     // the width Qt wraps at (0: none) when they were noted
+    mutable int widthsWrap_ = -1;    // and how
     mutable bool announcing_ = false;
     mutable bool announceAgain_ = false;
     qreal announcedWidth_ = 0;       // the width the view was last told of
