@@ -7,7 +7,9 @@
 //
 // --benchmark_filter picks benchmarks as usual; KAVRIN_BENCH_SIZES (e.g. "0.1,1") the sizes;
 // KAVRIN_BENCH_REPEAT how many times each runs (the table gives the least);
-// KAVRIN_PERF_CTL a perf control fifo, so that perf records the timed steps alone.
+// KAVRIN_PERF_CTL a perf control fifo, so that perf records the timed steps alone. Run under
+// valgrind --tool=callgrind --instr-atstart=no, each timed step is counted on its own, in a
+// dump of its own named after the step.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -27,6 +29,15 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label) (void)(label)
+#endif
 
 #include <cstdio>
 #include <map>
@@ -146,9 +157,9 @@ Plain plainEditor(const QString& page) {
     return p;
 }
 
-void sendKey(QWidget* w, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+void sendKey(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(w, &press);
     QApplication::sendEvent(w, &release);
     QApplication::processEvents();
@@ -167,13 +178,21 @@ void perfRecording(bool on) {
     }
 }
 
-// Times `step`, with the event loop run after it (the repaint and the queued handlers).
+// Times `step`, with the event loop run after it (the repaint and the queued handlers);
+// `label` names its callgrind dump.
 template <typename F>
-double timed(F&& step) {
+double timed(F&& step, const char* label = "step") {
     perfRecording(true);
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
     struct Off {
-        ~Off() { perfRecording(false); }
-    } off;
+        const char* label;
+        ~Off() {
+            CALLGRIND_DUMP_STATS_AT(label);
+            CALLGRIND_STOP_INSTRUMENTATION;
+            perfRecording(false);
+        }
+    } off{label};
     QElapsedTimer t;
     t.start();
     step();
@@ -502,8 +521,11 @@ void Open(benchmark::State& state) {
     }
 }
 
-// One character typed in a paragraph in the middle of the page, and the Backspace that takes it
-// away again, each timed on its own.
+// One character typed in a paragraph in the middle of the page, and each way of taking it away
+// again, each timed on its own: the Backspace after it, the Delete before it, and the undo of it
+// by Ctrl+Z (the program's own undo; the plain editor's, which has each key as a step of its
+// own here, as no two of them in a row are both typed). The typed line is the widest while the
+// character stands, as it is when a person types at the end of the longest line.
 void Keystroke(benchmark::State& state) {
     const QString& page = cachedPage(kbOf(state));
     DocumentWindow* doc = nullptr;
@@ -522,18 +544,27 @@ void Keystroke(benchmark::State& state) {
         target = p.edit.get();
     }
     QApplication::processEvents();
-    double total = 0, back = 0;
+    const auto typeX = [&] { sendKey(target, Qt::Key_X, QStringLiteral("x")); };
+    double total = 0, back = 0, del = 0, undo = 0;
     int n = 0;
     for (auto _ : state) {
-        const double ms = timed([&] { sendKey(target, Qt::Key_X, QStringLiteral("x")); });
-        back += timed([&] { sendKey(target, Qt::Key_Backspace, QString(QChar(8))); });
+        const double ms = timed(typeX, "key");
+        back += timed([&] { sendKey(target, Qt::Key_Backspace, QString(QChar(8))); }, "backspace");
+        typeX();
+        sendKey(target, Qt::Key_Left, QString());
+        del += timed([&] { sendKey(target, Qt::Key_Delete, QString(QChar(127))); }, "delete");
+        typeX();
+        undo += timed([&] { sendKey(target, Qt::Key_Z, QString(QChar(26)), Qt::ControlModifier); }, "undo");
         state.SetIterationTime(ms / 1000);
         total += ms;
         ++n;
     }
     if (doc && doc->txtMain->text() != page) state.SkipWithError("the page changed");
+    if (!doc && p.edit->toPlainText() != withLf(page)) state.SkipWithError("the plain page changed");
     note(state, "One keystroke", kbOf(state), oursOf(state), total / qMax(1, n));
     note(state, "The Backspace that takes it away", kbOf(state), oursOf(state), back / qMax(1, n));
+    note(state, "The Delete that takes it away", kbOf(state), oursOf(state), del / qMax(1, n));
+    note(state, "The undo of a typed key", kbOf(state), oursOf(state), undo / qMax(1, n));
 }
 
 // Opening a page of one long line (arg 0: its length in KB), and one keystroke in that line.

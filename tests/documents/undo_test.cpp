@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -216,6 +217,55 @@ TEST_F(UndoTest, LongStepsAtTheEdgesOfCommentsAndTagsComeBackInThePassColours) {
         ASSERT_EQ(editor->text(), after);
         EXPECT_EQ(shownColors(), passColors());
     }
+}
+
+// Undo colours what it puts back from the text as the editor holds it, split where the undone
+// key stood: a tag name or a comment mark cut there by the split is read whole.
+TEST_F(UndoTest, UndoOfAKeyTypedInATagNameOrACommentMarkGivesBackItsColours) {
+    const QString page = "<p>a</p><!-- note --><table border=1><tr><td>b</td></tr></table>";
+    for (const QString& at : {QStringLiteral("<!-"), QStringLiteral("<ta"), QStringLiteral("<table border")}) {
+        SCOPED_TRACE(at.toStdString());
+        setColoured(page);
+        editor->setSelStart(int(page.indexOf(at) + at.size()));
+        type("z");
+        ASSERT_NE(editor->text(), page);
+        ctrl(Qt::Key_Z);
+        EXPECT_EQ(editor->text(), page);
+        EXPECT_EQ(shownColors(), passColors());
+    }
+}
+
+// Not wrapped, the view scrolls across as far as the widest line reaches. Undoing the keys that
+// widened it, or a paste whose last line was the widest, gives the range back to what it was:
+// the line laid out anew is counted at its new width, the lines gone not at all.
+TEST_F(UndoTest, UndoingKeysOrAPasteThatWidenedThePageGivesTheScrollRangeBack) {
+    const QString page = "<p>short</p>\r\n<p>" + QString(150, u'a') + "</p>\r\n<p>end</p>";
+    setColoured(page);
+    QApplication::processEvents();
+    QScrollBar* bar = editor->horizontalScrollBar();
+    const int before = bar->maximum();
+    ASSERT_GT(before, 0);
+
+    editor->setSelStart(int(page.indexOf(QStringLiteral("</p>"), 20)));
+    type("xxxxxxxxxx");
+    ASSERT_GT(bar->maximum(), before);
+    for (int i = 0; i < 10; ++i) ctrl(Qt::Key_Z);
+    EXPECT_EQ(editor->text(), page);
+    EXPECT_EQ(bar->maximum(), before);
+
+    QString pasted;
+    for (int i = 0; i < 60; ++i) pasted += QStringLiteral("<p>%1</p>\r\n").arg(i);
+    pasted += "<p>" + QString(250, u'w') + "</p>\r\n";
+    QApplication::clipboard()->setText(pasted);
+    editor->setSelStart(int(page.indexOf(QStringLiteral("<p>end"))));
+    ctrl(Qt::Key_V);
+    ASSERT_EQ(editor->text(), QString(page).insert(page.indexOf(QStringLiteral("<p>end")), pasted));
+    ASSERT_GT(bar->maximum(), before);
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(editor->text(), page);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), before);
+    EXPECT_EQ(shownColors(), passColors());
 }
 
 TEST_F(UndoTest, ClearDocumentEmptiesTheTextAndBothHistories) {

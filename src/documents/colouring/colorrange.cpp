@@ -209,19 +209,42 @@ void colorCodeRange(int start, int length) {
     if (DocumentWindow* doc = activeDocument()) colorCodeRange(doc->txtMain, start, length);
 }
 
+namespace {
+
+// The first `what` at or after `from` in a split text (-1 when there is none).
+qsizetype indexIn(const SplitText& t, QStringView what, qsizetype from) {
+    const qsizetype h = t.head.size();
+    if (from < h) {
+        const qsizetype at = t.head.indexOf(what, from);
+        if (at >= 0) return at;
+        for (qsizetype k = qMax(from, h - what.size() + 1); k < h; ++k)
+            if (t.matches(k, what)) return k;
+    }
+    const qsizetype at = t.tail.indexOf(what, qMax<qsizetype>(0, from - h));
+    return at < 0 ? -1 : h + at;
+}
+
+}  // namespace
+
 void colorCodeRange(RichTextBox* editor, int start, int length) {
     if (!editor) return;
     colorBusy = true;
-    const QString text = editor->text();  // shares the editor's copy
-    const QStringView t(text);
-    const qsizetype n = t.size();
+    // Read as the editor holds it, split where its last edit was: an undo or a replacement
+    // colours the range that edit ends at, and reading the text whole moved the rest of the
+    // page at every step. A range that reaches past that place reads it whole.
+    SplitText all = editor->textParts();
+    const qsizetype n = all.size();
     const qsizetype from = qBound<qsizetype>(0, qsizetype(start), n);
     const qsizetype end = qBound<qsizetype>(from, from + qMax(0, length), n);  // one past the range
+    if (all.head.size() < end) all = SplitText(editor->text());
+    // Everything before the range's end, which is all the walk looks at but for what closes a
+    // tag or comment after it.
+    const QStringView t = all.head;
     const TagColors colors = currentTagColors();
     // Collected and applied together, so the editor lays the text out once.
     QVector<ColorRange> ranges;
     auto colourTag = [&](qsizetype lt, qsizetype gt) {
-        ranges.append({int(lt), int(gt - lt + 1), tagColorFor(t.mid(lt + 1, 12), colors)});
+        ranges.append({int(lt), int(gt - lt + 1), tagColorFor(all.mid(lt + 1, 12), colors)});
     };
     auto colourComment = [&](qsizetype lt, qsizetype last) {
         ranges.append({int(lt), int(last - lt + 1), commentColor});
@@ -236,7 +259,7 @@ void colorCodeRange(RichTextBox* editor, int start, int length) {
     if (lt >= 0) {
         walk = lt;
         const qsizetype comment = openCommentBefore(t, lt + 1);
-        if (comment >= 0 && t.indexOf(u"-->", lt) >= 0) {
+        if (comment >= 0 && indexIn(all, u"-->", lt) >= 0) {
             inComment = true;
             open = comment;
         }
@@ -255,7 +278,7 @@ void colorCodeRange(RichTextBox* editor, int start, int length) {
             tagOpen = true;
             open = i;
         } else if (c == u'!' && tagOpen) {
-            if (i >= 1 && t.mid(i - 1, 4) == u"<!--") {
+            if (i >= 1 && all.matches(i - 1, u"<!--")) {
                 tagOpen = false;
                 inComment = true;
                 open = i - 1;
@@ -270,7 +293,7 @@ void colorCodeRange(RichTextBox* editor, int start, int length) {
         // A tag still open may close a little further on, unless another tag starts first.
         const qsizetype limit = qMin(n, open + 500);
         for (qsizetype i = end; i < limit; ++i) {
-            const char16_t c = t[i].unicode();
+            const char16_t c = all.at(i).unicode();
             if (c == u'<') break;
             if (c == u'>') {
                 colourTag(open, i);
@@ -278,7 +301,7 @@ void colorCodeRange(RichTextBox* editor, int start, int length) {
             }
         }
     } else if (inComment) {
-        const qsizetype close = t.indexOf(u"-->", qMax<qsizetype>(0, open - 1));
+        const qsizetype close = indexIn(all, u"-->", qMax<qsizetype>(0, open - 1));
         if (close >= 0) colourComment(open, close + 2);
     }
     editor->setRangeColors(ranges);

@@ -10,7 +10,12 @@
 namespace kavrin {
 
 ColorLayout::ColorLayout(QTextDocument* doc, Painter painter)
-    : QPlainTextDocumentLayout(doc), painter_(std::move(painter)) {}
+    : QPlainTextDocumentLayout(doc), painter_(std::move(painter)) {
+    blockCount_ = doc->blockCount();
+    widths_.reset(blockCount_);
+    connect(this, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this](const QSizeF& size) { announcedWidth_ = size.width(); });
+}
 
 bool ColorLayout::holdsCaret(const QTextBlock& block) const {
     if (!caret_) return false;
@@ -34,11 +39,15 @@ QRectF ColorLayout::blockBoundingRect(const QTextBlock& block) const {
         }
         paintNow(block);
     }
+    if (block.layout()->lineCount() == 0) layOutBlock(block);
     return QPlainTextDocumentLayout::blockBoundingRect(block);
 }
 
 QSizeF ColorLayout::documentSize() const {
     QSizeF size = QPlainTextDocumentLayout::documentSize();
+    // As wide as the widest line laid out: Qt's own starts at the width it last wrapped at,
+    // which may be that of a view the editor had before it was shown.
+    size.setWidth(widest());
     if (!sideBySide_) return size;
     qreal widest = 0;
     for (auto it = lines_.begin(); it != lines_.end();) {
@@ -86,6 +95,7 @@ void ColorLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     QTextDocument* doc = document();
     const int blocks = doc->blockCount();
     const bool blocksChanged = blocks != blockCount_;
+    if (blocksChanged) followBlocks(from, charsRemoved, charsAdded);
     blockCount_ = blocks;
     // A new text or a new font: the measures of a character and a row are taken again.
     if (from == 0 && charsAdded >= doc->characterCount() - 1) charWidth_ = rowHeight_ = -1;
@@ -104,7 +114,7 @@ void ColorLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
         }
         if (blocksChanged || first != last || isPiece(first) || pieceData(first)) {
             ++changing_;
-            QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+            layOutChange(from, charsRemoved, charsAdded, blocksChanged);
             --changing_;
             // Lines may have been cut, joined, broken or run together.
             if (settleLines(first.previous(), last.next())) emit documentSizeChanged(documentSize());
@@ -127,13 +137,13 @@ void ColorLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
             return;
         }
         ++changing_;
-        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+        layOutChange(from, charsRemoved, charsAdded, blocksChanged);
         --changing_;
         loosenFlow(first, last);
         return;
     }
     ++changing_;
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    layOutChange(from, charsRemoved, charsAdded, blocksChanged);
     --changing_;
 }
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/richtext/blockwidths.h"
+
 namespace kavrin {
 
 struct LineGeometry;
@@ -30,6 +32,7 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
     QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
 
     // Every block is painted again when it is next laid out or shown.
     void invalidateAll() { ++generation_; }
@@ -108,6 +111,24 @@ private:
     bool settleLines(QTextBlock from, QTextBlock to);
     qreal charWidth() const;
 
+    // Blocks held whole are laid out here, as Qt's layout lays them out, and never by it: when
+    // the widest block narrows, Qt looks through every block of the page for the next widest,
+    // which on a long page cost a Backspace many times what a typed key costs.
+    void layOutBlock(const QTextBlock& block) const;
+    // An edit within one block held whole: that block alone is laid out again.
+    void layOutEdited(const QTextBlock& block);
+    // Hands an edit to Qt's layout, which lays nothing out for edits over several blocks; one
+    // within a block held whole goes to layOutEdited.
+    void layOutChange(int from, int charsRemoved, int charsAdded, bool blocksChanged);
+    // The number of blocks changed: the widths noted go along with the blocks after the change.
+    void followBlocks(int from, int charsRemoved, int charsAdded);
+    void noteLaidOut(const QTextBlock& block) const;
+    // Qt lays every block out anew when the width or way to wrap changes: the widths noted go.
+    void syncWidths() const;
+    qreal widest() const;
+    // Tells the view of a new size; one asked for while it is being told follows once it is.
+    void sizeChanged() const;
+
     Painter painter_;
     std::function<int()> caret_;
     int generation_ = 1;
@@ -127,6 +148,12 @@ private:
     mutable bool flowPending_ = false;
     int flowScan_ = 0;          // the block number the slices go on from
     bool flowFound_ = false;    // the running pass laid something out
+    mutable BlockWidths widths_;
+    mutable qreal widthsAt_ = 0;     // the width Qt wraps at (0: none) when they were noted
+    mutable int widthsWrap_ = -1;    // and how
+    mutable bool announcing_ = false;
+    mutable bool announceAgain_ = false;
+    qreal announcedWidth_ = 0;       // the width the view was last told of
 };
 
 }  // namespace kavrin
