@@ -25,6 +25,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <ctime>
 #include <functional>
@@ -38,6 +40,7 @@
 #include "mainwindow/mdiMain.h"
 #include "platform/web/dhtmledit.h"
 #include "platform/system/openfilelimit.h"
+#include "platform/web/shownserver.h"
 #include "platform/web/webviews.h"
 
 using namespace kavrin;
@@ -453,10 +456,12 @@ QSize browseViewSize() {
 }
 
 // `through` gives the address the plain view loads the file from.
-void plainViewBrowseThrough(benchmark::State& state, const std::function<QUrl(const QString&)>& through) {
+void plainViewBrowseThrough(benchmark::State& state, const std::function<QUrl(const QString&)>& through,
+                            QWebEngineUrlRequestInterceptor* interceptor = nullptr) {
     const QString path = writtenPage("plain.htm", browsedPage(state));
     const QSize size = browseViewSize();
     QWebEngineView view;
+    if (interceptor) view.page()->setUrlRequestInterceptor(interceptor);
     view.resize(size);
     view.show();
     for (auto _ : state) {
@@ -478,12 +483,21 @@ void plainViewBrowseThrough(benchmark::State& state, const std::function<QUrl(co
 void plainViewBrowse(benchmark::State& state) { plainViewBrowseThrough(state, &QUrl::fromLocalFile); }
 
 // The same plain view given the file by the program's server on the loopback address, as Browse
-// is, with no guard on its page: what the engine costs a page served over HTTP rather than by
-// its own file loader, every missing picture asked of the server (Browse's guard stops those
-// before they are asked).
+// is, with no guard on its page (only the pass the server asks of every request): what the
+// engine costs a page served over HTTP rather than by its own file loader, every missing picture
+// asked of the server (Browse's guard stops those before they are asked).
+class ServerPassOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const ShownPass& pass = shownServerPass();
+        info.setHttpHeader(pass.name, pass.value);
+    }
+};
+
 void plainViewServer(benchmark::State& state) {
     localPageProfile();
-    plainViewBrowseThrough(state, [](const QString& path) { return localPageUrl(path); });
+    ServerPassOnly pass;
+    plainViewBrowseThrough(state, [](const QString& path) { return localPageUrl(path); }, &pass);
 }
 
 // A page of 2,000 pictures, each a file of its own in the page's folder, as photo albums and

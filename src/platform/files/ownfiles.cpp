@@ -452,6 +452,23 @@ qint64 pidInName(const QString& name) {
     return ok && pid > 0 ? pid : 0;
 }
 
+// The process named in the mark inside the folder open as `dir` (its status `folder`), when the
+// mark is one the program wrote for this very folder; else 0.
+qint64 markedBy(int dir, const struct stat& folder) {
+    const int mark = ::openat(dir, kFolderMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (mark < 0) return 0;
+    struct stat st {};
+    char text[128];
+    const ssize_t got = ::fstat(mark, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1
+                            ? ::read(mark, text, sizeof text)
+                            : -1;
+    ::close(mark);
+    const QByteArray stem = "kavrin work folder\n";
+    if (got <= stem.size() || !QByteArrayView(text, got).startsWith(stem)) return 0;
+    const qint64 pid = QByteArrayView(text, got).sliced(stem.size()).toByteArray().split(' ').value(0).toLongLong();
+    return pid > 0 && QByteArrayView(text, got) == folderMarkText(pid, folder) ? pid : 0;
+}
+
 // The process that made the work folder at `path`, or 0 when the folder does not prove to be
 // one: a folder (not a link) of this user with mode 0700 whose mark names the process in its
 // name and the folder itself.
@@ -461,18 +478,9 @@ qint64 provenFolderOwner(const QString& path) {
     const int dir = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return 0;
     struct stat folder {};
-    bool proven = ::fstat(dir, &folder) == 0 && S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid() &&
-                  (folder.st_mode & 07777) == 0700;
-    const int mark = proven ? ::openat(dir, kFolderMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+    const bool proven = ::fstat(dir, &folder) == 0 && S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid() &&
+                        (folder.st_mode & 07777) == 0700 && markedBy(dir, folder) == pid;
     ::close(dir);
-    if (mark < 0) return 0;
-    const QByteArray expected = folderMarkText(pid, folder);
-    struct stat st {};
-    char text[128];
-    proven = ::fstat(mark, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-             st.st_size == expected.size() && ::read(mark, text, sizeof text) == expected.size() &&
-             QByteArrayView(text, expected.size()) == expected;
-    ::close(mark);
     return proven ? pid : 0;
 }
 
@@ -489,6 +497,15 @@ bool removeFolderAndNoted(const QString& path) {
 }
 
 }  // namespace
+
+bool isWorkFolder(const QString& path) {
+    const int dir = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return false;
+    struct stat folder {};
+    const bool work = ::fstat(dir, &folder) == 0 && folder.st_uid == ::geteuid() && markedBy(dir, folder) != 0;
+    ::close(dir);
+    return work;
+}
 
 QString makePrivateFolder(const QString& tempRoot, QString* error) {
     QString root = tempRoot;

@@ -87,6 +87,9 @@ void removeAtNextStart(const QString& path);
 // when it was made, that ties it to this process and to the folder itself, so a copy of it, or a
 // folder put in its place, is no longer the program's.
 QString privateFolderPrefix();
+// True when `path` is a work folder of this program, of this run or another, running or not: a
+// folder of this user with the mark its run put in when it made it (whatever its name).
+bool isWorkFolder(const QString& path);
 // Makes this process's private work folder in `tempRoot` (mode 0700, with its mark); returns its
 // path, or "" with the reason.
 QString makePrivateFolder(const QString& tempRoot, QString* error = nullptr);

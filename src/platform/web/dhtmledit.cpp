@@ -269,6 +269,13 @@ QVariantMap DhtmlEdit::loadFlags() const {
     return {{"html", has("html")}, {"head", has("head")}, {"body", has("body")}};
 }
 
+QString DhtmlEdit::pagePath() const {
+    const QString base = baseUrl_.isEmpty() || baseUrl_.startsWith(QLatin1String("Untitled"))
+                             ? QStringLiteral("/untitled/untitled.htm")
+                             : baseUrl_;
+    return QString(base).replace('\\', '/');
+}
+
 void DhtmlEdit::startLoad() {
     loadPending_ = false;
     pageEnded_ = false;
@@ -276,10 +283,7 @@ void DhtmlEdit::startLoad() {
     showTimer_->stop();
     loading_ = true;
     ready_ = false;
-    const QString base = baseUrl_.isEmpty() || baseUrl_.startsWith(QLatin1String("Untitled"))
-                             ? QStringLiteral("/untitled/untitled.htm")
-                             : baseUrl_;
-    const QString path = QString(base).replace('\\', '/');
+    const QString path = pagePath();
     QByteArray page = sourceHtml_.toUtf8();
     // Pictures and style sheets come from the page's folder, as far as its site reaches; the
     // page reads the base back out of what it writes.
@@ -292,6 +296,7 @@ void DhtmlEdit::startLoad() {
     // go from the text.
     pageText_ = QString::fromUtf8(page);
     token_ = holdLocalPage(pagePrologue(page), token_);
+    noteDesignPage(path, token_, page);
     const QUrl url = designPageUrl(path, token_);
     static_cast<DesignPage*>(view()->page())->expected = url;
     view()->load(url);
@@ -856,6 +861,8 @@ QVariant DhtmlEdit::ExecCommand(int command, int option, const QVariant& argumen
 void DhtmlEdit::insertHtml(const QString& openText, const QString& closeText, const QString& extraText, int mode) {
     if (readOnly_) return;
     noteInput();
+    // A picture put in from outside the page's site shows as one the page named from the first.
+    noteDesignMarkup(pagePath(), (openText + closeText + extraText).toUtf8());
     runReporting(QStringLiteral("kv.insertHtml(%1, %2, %3, %4)")
                      .arg(jsString(openText), jsString(closeText), jsString(extraText))
                      .arg(mode));

@@ -205,6 +205,8 @@ protected:
 private:
     friend class DesignBridge;
     void startLoad();
+    // The page's own path, which its relative names are found from.
+    QString pagePath() const;
     void pageLoaded(bool ok);
     void finishInit(const QVariantMap& map, quint64 load);
     void pageShown();

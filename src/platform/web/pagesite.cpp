@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/files/ownfiles.h"
 
 namespace kavrin {
 
@@ -32,11 +35,38 @@ QString clean(const QString& path) {
     return QDir::cleanPath(path);
 }
 
+// Whether the folder at `path` is a work folder of the program. Every file a page asks for in a
+// temporary folder is asked about: what was found is kept for as long as the folder's identity
+// and time of change stay (its mark goes in after it is made, which changes its time).
+bool workFolder(const QString& path) {
+    struct Known {
+        dev_t dev;
+        ino_t ino;
+        struct timespec changed;
+        bool work;
+    };
+    static QHash<QString, Known> known;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    const auto it = known.constFind(path);
+    if (it != known.cend() && it->dev == st.st_dev && it->ino == st.st_ino && it->changed.tv_sec == st.st_mtim.tv_sec &&
+        it->changed.tv_nsec == st.st_mtim.tv_nsec)
+        return it->work;
+    if (known.size() > 1024) known.clear();
+    const bool work = isWorkFolder(path);
+    known.insert(path, {st.st_dev, st.st_ino, st.st_mtim, work});
+    return work;
+}
+
 bool offLimits(const PageSite& site, const QString& path) {
     for (const QString& folder : site.offLimits)
         if (within(path, folder)) return true;
-    for (const QString& stem : site.workStems)
-        if (path.startsWith(stem) && path.indexOf(u'/', stem.size()) > 0) return true;
+    for (const QString& root : site.workRoots) {
+        if (!within(path, root) || path.size() == root.size()) continue;
+        const qsizetype from = root == QLatin1String("/") ? 1 : root.size() + 1;
+        const qsizetype slash = path.indexOf(u'/', from);
+        if (slash > from && workFolder(path.left(slash))) return true;
+    }
     return false;
 }
 
@@ -92,12 +122,14 @@ PageSite pageSite(const QString& pagePath, const QString& projectFolder, const S
         const QString real = canonical(c);
         if (!real.isEmpty() && real != c) site.offLimits << real;
     }
-    for (const QString& stem : limits.workStems) {
-        site.workStems << stem;
-        const QString folder = canonical(QFileInfo(stem).path());
-        if (!folder.isEmpty()) site.workStems << QDir(folder).filePath(QFileInfo(stem).fileName());
+    for (const QString& root : limits.workRoots) {
+        const QString c = clean(root);
+        if (c.isEmpty()) continue;
+        site.workRoots << c;
+        const QString real = canonical(c);
+        if (!real.isEmpty()) site.workRoots << real;
     }
-    site.workStems.removeDuplicates();
+    site.workRoots.removeDuplicates();
     const QString page = clean(QFileInfo(pagePath).absoluteFilePath());
     const QString folder = QFileInfo(page).path();
     const QString project = projectFolder.isEmpty() ? QString() : clean(QFileInfo(projectFolder).absoluteFilePath());

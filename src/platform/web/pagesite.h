@@ -22,14 +22,16 @@ struct SiteLimits {
     QString home;            // the user's home folder
     QStringList broad;       // folders whose pages stand alone: the user's own folders, temporary folders
     QStringList offLimits;   // folders and files no page reaches: the program's own, /proc, /sys, /dev
-    QStringList workStems;   // "<temporary folder>/kavrin-": the program's work folders, of any run
+    QStringList workRoots;   // the temporary folders the program makes its work folders in
 };
 
 struct PageSite {
     QString root;        // the site's top folder, or the one file of a page alone
     bool alone = false;  // root is a file, and the whole site
     QStringList offLimits;
-    QStringList workStems;
+    // No page reaches into a work folder of the program, of any run, in these: a folder right
+    // below one of them that carries the program's mark (isWorkFolder), whatever its name.
+    QStringList workRoots;
 };
 
 // The limits of this system now: $HOME, the XDG user folders (user-dirs.dirs, else their

@@ -1,13 +1,20 @@
 #include "platform/web/shownserver.h"
 
-#include <QFile>
 #include <QHostAddress>
-#include <QPointer>
+#include <QList>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cstring>
+#include <limits>
+
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +25,9 @@ namespace kavrin {
 namespace {
 
 const QString kSuffix = QStringLiteral(".localhost");
-// A request's head is short; one that is not is no browser's.
+// A request's head is short; one that is not is no browser's. It is also all a connection's
+// input the program holds: the rest waits in the system's buffers, and a client that sends more
+// waits too.
 constexpr qsizetype kLongestHead = 16 * 1024;
 // What waits in a connection's buffer at most: a film in a frame never sits in memory whole. A
 // long page goes out as fast as the engine takes it only when each turn of this thread, which
@@ -27,6 +36,9 @@ constexpr qsizetype kLongestHead = 16 * 1024;
 // these 1.6 times.
 constexpr qint64 kQueued = 4 * 1024 * 1024;
 constexpr qint64 kPiece = 1024 * 1024;
+// The engine sends a request's head as soon as it has connected: a connection that has not sent
+// a whole head in this time is no engine's, and ends.
+constexpr int kHeadMs = 5 * 1000;
 // How long a connection waits for its next request. The engine keeps a few connections to each
 // host and asks each for the next file as soon as the last has come: a page of a thousand
 // pictures then costs it no new connection for each (2,000 pictures showed in Browse about a
@@ -35,83 +47,329 @@ constexpr qint64 kPiece = 1024 * 1024;
 // own: beyond the few a site's pages reuse, the connection that has waited longest ends.
 constexpr int kIdleMs = 30 * 1000;
 constexpr qsizetype kMostIdle = 16;
+// A connection whose last answer has gone out stops sending, and its input is read and dropped
+// until the client closes or this time has passed: closed with input unread, the system would
+// reset the connection and the client could lose the end of the answer.
+constexpr int kLingerMs = 3 * 1000;
+// How soon the server takes connections again after the system refused it one.
+constexpr int kRetryAcceptMs = 500;
+
+// The connections open at once, whatever their state: each holds descriptors of this process,
+// and the process must keep far from its limit on open files, which a flood of connections from
+// anywhere would otherwise reach (then no page loads and no file saves).
+qsizetype mostConnections() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 64;
+    return qBound(qsizetype(8), qsizetype(limit.rlim_cur / 16), qsizetype(64));
+}
+
+// The same bytes, compared in a time that does not tell how much of them matched.
+bool samePass(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size()) return false;
+    unsigned char differ = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) differ |= uchar(a[i]) ^ uchar(b[i]);
+    return differ == 0;
+}
+
+// Where the head that starts `text` ends (just past its blank line), 0 while it has not ended,
+// -1 when one of its lines ends in anything but CR LF: a reader that took a bare LF for a line's
+// end and one that did not would part the requests differently, so such a head is refused.
+qsizetype headEnd(QByteArrayView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') return -1;  // not after a CR: those are passed over below
+        if (c != '\r') continue;
+        if (i + 1 == text.size()) return 0;
+        if (text[i + 1] != '\n') return -1;
+        if (i + 3 < text.size() && text[i + 2] == '\r' && text[i + 3] == '\n') return i + 4;
+        ++i;
+    }
+    return 0;
+}
+
+bool tokenChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+}
+
+bool allDigits(QByteArrayView text) {
+    if (text.isEmpty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A number of digits alone; one too large for 64 bits reads as the largest.
+qint64 digitsValue(QByteArrayView text) {
+    qint64 value = 0;
+    for (const char c : text) {
+        if (value > (std::numeric_limits<qint64>::max() - 9) / 10) return std::numeric_limits<qint64>::max();
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+QByteArrayView trimmedSpace(QByteArrayView text) {
+    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t')) text = text.sliced(1);
+    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t')) text.chop(1);
+    return text;
+}
+
+// What the server reads of a request's head.
+struct Head {
+    QByteArrayView method;
+    QByteArrayView target;
+    QByteArrayView version;
+    QByteArray host;
+    QByteArray range;
+    QByteArray fetchSite;
+    QByteArray fetchDest;
+    QByteArray connection;
+    bool passed = false;         // it carries this run's pass
+    bool malformed = false;
+    bool body = false;           // a body follows it
+    bool serviceWorker = false;  // the engine fetches a service worker's script
+};
+
+// Reads the head `text` (its lines without the blank one that ends it) strictly: a request line
+// of three parts, and header lines of a name, a colon and a value, each header that must be one
+// given once.
+Head readHead(QByteArrayView text) {
+    Head head;
+    const ShownPass& pass = shownServerPass();
+    qsizetype at = 0;
+    bool first = true;
+    bool hostSeen = false;
+    bool rangeSeen = false;
+    bool lengthSeen = false;
+    qint64 length = 0;
+    while (at <= text.size()) {
+        qsizetype end = text.indexOf("\r\n", at);
+        if (end < 0) end = text.size();
+        const QByteArrayView line = text.sliced(at, end - at);
+        at = end + 2;
+        if (line.contains('\0')) head.malformed = true;
+        if (first) {
+            first = false;
+            const qsizetype a = line.indexOf(' ');
+            const qsizetype b = a < 0 ? -1 : line.indexOf(' ', a + 1);
+            if (a <= 0 || b <= a + 1 || b + 1 >= line.size() || line.indexOf(' ', b + 1) >= 0) {
+                head.malformed = true;
+                continue;
+            }
+            head.method = line.first(a);
+            head.target = line.sliced(a + 1, b - a - 1);
+            head.version = line.sliced(b + 1);
+            continue;
+        }
+        const qsizetype colon = line.indexOf(':');
+        bool named = colon > 0;
+        for (qsizetype i = 0; named && i < colon; ++i) named = tokenChar(line[i]);
+        // Also a line folded onto the one before it: it starts with a blank.
+        if (!named) {
+            head.malformed = true;
+            continue;
+        }
+        const QByteArray name = line.first(colon).toByteArray().toLower();
+        const QByteArrayView value = trimmedSpace(line.sliced(colon + 1));
+        if (name == pass.name.toLower()) {
+            if (head.passed || !samePass(value, pass.value)) head.malformed = true;
+            else head.passed = true;
+        } else if (name == "host") {
+            if (std::exchange(hostSeen, true)) head.malformed = true;
+            head.host = value.toByteArray().toLower();
+        } else if (name == "range") {
+            if (std::exchange(rangeSeen, true)) head.malformed = true;
+            head.range = value.toByteArray();
+        } else if (name == "content-length") {
+            if (!allDigits(value) || (lengthSeen && digitsValue(value) != length)) head.malformed = true;
+            lengthSeen = true;
+            length = allDigits(value) ? digitsValue(value) : 0;
+            if (length > 0) head.body = true;
+        } else if (name == "transfer-encoding") {
+            head.body = true;
+        } else if (name == "sec-fetch-site") {
+            head.fetchSite = value.toByteArray().toLower();
+        } else if (name == "sec-fetch-dest") {
+            head.fetchDest = value.toByteArray().toLower();
+        } else if (name == "connection") {
+            head.connection += value.toByteArray().toLower() + ',';
+        } else if (name == "service-worker") {
+            head.serviceWorker = true;
+        }
+    }
+    if (first) head.malformed = true;
+    return head;
+}
+
+enum class RangeKind { Whole, Part, Unsatisfiable };
+
+// The bytes a Range header asks of a file of `size` bytes: one range in digits alone,
+// "bytes=first-last", "bytes=first-" or "bytes=-suffix". Anything else (several ranges, another
+// unit, a malformed one) is ignored and the whole file goes out, as the standard has it.
+RangeKind byteRange(QByteArrayView range, qint64 size, qint64* from, qint64* to) {
+    if (range.size() < 6 || range.first(6).toByteArray().toLower() != "bytes=") return RangeKind::Whole;
+    const QByteArrayView spec = trimmedSpace(range.sliced(6));
+    const qsizetype dash = spec.indexOf('-');
+    if (dash < 0) return RangeKind::Whole;
+    const QByteArrayView first = spec.first(dash);
+    const QByteArrayView last = spec.sliced(dash + 1);
+    if (first.isEmpty()) {
+        if (!allDigits(last)) return RangeKind::Whole;
+        const qint64 suffix = digitsValue(last);
+        if (suffix == 0 || size == 0) return RangeKind::Unsatisfiable;
+        *from = suffix >= size ? 0 : size - suffix;
+        *to = size - 1;
+        return RangeKind::Part;
+    }
+    if (!allDigits(first) || (!last.isEmpty() && !allDigits(last))) return RangeKind::Whole;
+    const qint64 a = digitsValue(first);
+    const qint64 b = last.isEmpty() ? std::numeric_limits<qint64>::max() : digitsValue(last);
+    if (b < a) return RangeKind::Whole;
+    if (a >= size) return RangeKind::Unsatisfiable;
+    *from = a;
+    *to = qMin(b, size - 1);
+    return RangeKind::Part;
+}
 
 class Exchange;
-// The connections waiting for their next request, the one that has waited longest first.
-using Waiting = QList<Exchange*>;
+
+// Keeps the connections few: a new one beyond the most ends the one that has waited longest for
+// a request (one that has sent nothing first), or is refused when every one is being answered.
+class ShownServer : public QTcpServer {
+public:
+    explicit ShownServer(ShownDecider decide);
+    const ShownDecider& decide() const { return decide_; }
+    // The connection waits for a request from now on (`idle`: it has had an answer).
+    void waiting(Exchange* exchange, bool idle);
+    // The connection no longer waits (it is being answered, or ends).
+    void notWaiting(Exchange* exchange) { waiting_.removeOne(exchange); }
+    // The connection no longer counts among those open.
+    void gone(Exchange* exchange) {
+        waiting_.removeOne(exchange);
+        --open_;
+    }
+
+private:
+    void admit(QTcpSocket* socket);
+
+    const ShownDecider decide_;
+    const qsizetype most_ = mostConnections();
+    QList<Exchange*> waiting_;  // the one that has waited longest first
+    qsizetype open_ = 0;
+};
 
 // The requests of one connection, answered one after another.
 class Exchange : public QObject {
 public:
-    Exchange(QTcpSocket* socket, quint16 port, const ShownDecider& decide, Waiting& waiting)
-        : QObject(socket), socket_(socket), port_(port), decide_(decide), waiting_(waiting) {
-        idle_.setSingleShot(true);
-        idle_.setInterval(kIdleMs);
-        connect(&idle_, &QTimer::timeout, this, &Exchange::end);
-        connect(socket, &QTcpSocket::readyRead, this, &Exchange::readHead);
-        connect(socket, &QTcpSocket::bytesWritten, this, &Exchange::sendMore);
+    Exchange(QTcpSocket* socket, ShownServer* server) : QObject(socket), socket_(socket), server_(server) {
+        // What the connection sends beyond a head stays in the system's buffers, not here.
+        socket->setReadBufferSize(kLongestHead);
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &Exchange::timedOut);
+        connect(socket, &QTcpSocket::readyRead, this, &Exchange::readable);
+        connect(socket, &QTcpSocket::bytesWritten, this, &Exchange::written);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        idle_.start();
+        server_->waiting(this, false);
+        timer_.start(kHeadMs);
     }
     ~Exchange() override {
         if (fd_ >= 0) ::close(fd_);
-        setIdle(false);
+        leave();
+    }
+
+    // Has sent nothing of a request it has not been answered yet: a connection left open by a
+    // client that may never send.
+    bool silent() const {
+        if (!head_.isEmpty() || socket_->bytesAvailable() > 0) return false;
+        int waiting = 0;
+        return ::ioctl(int(socket_->socketDescriptor()), FIONREAD, &waiting) != 0 || waiting == 0;
+    }
+    bool idle() const { return idle_; }
+
+    // Ends the connection now, with nothing more said.
+    void drop() {
+        leave();
+        socket_->abort();
+        socket_->deleteLater();
     }
 
 private:
-    void readHead() {
-        // The engine asks for the next file once this answer is out; until then what it sends
-        // stays in the socket.
-        if (busy_ || closing_) return;
-        head_ += socket_->readAll();
-        const qsizetype end = head_.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (head_.size() > kLongestHead) finish("400 Bad Request", QByteArray(), true);
+    enum class State { Waiting, Answering, Closing };
+
+    void leave() {
+        if (std::exchange(left_, true)) return;
+        server_->gone(this);
+    }
+
+    // No whole head in time, no next request in time, or a client that has stopped taking the
+    // end of an answer.
+    void timedOut() {
+        if (state_ == State::Closing) {
+            int unsent = 0;
+            if (::ioctl(int(socket_->socketDescriptor()), SIOCOUTQ, &unsent) == 0 && unsent > 0 && unsent < unsent_) {
+                unsent_ = unsent;
+                return timer_.start(kLingerMs);
+            }
+        }
+        drop();
+    }
+
+    void readable() {
+        if (state_ == State::Closing) {
+            // Read and dropped: closed with input unread, the system would reset the connection.
+            socket_->skip(socket_->bytesAvailable());
             return;
         }
-        busy_ = true;
-        idle_.stop();
-        setIdle(false);
-        const QByteArray wholeHead = head_.left(end);
-        head_.remove(0, end + 4);
-        const QList<QByteArray> lines = wholeHead.split('\n');
-        const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
-        QByteArray host;
-        QByteArray range;
-        QByteArray fetchSite;
-        QByteArray fetchDest;
-        QByteArray connection;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon < 0) continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            if (name == "host") host = line.mid(colon + 1).trimmed().toLower();
-            else if (name == "range") range = line.mid(colon + 1).trimmed();
-            else if (name == "sec-fetch-site") fetchSite = line.mid(colon + 1).trimmed().toLower();
-            else if (name == "sec-fetch-dest") fetchDest = line.mid(colon + 1).trimmed().toLower();
-            else if (name == "connection") connection = line.mid(colon + 1).trimmed().toLower();
-        }
-        if (request.value(2) != "HTTP/1.1" || connection.contains("close")) closing_ = true;
-        const QByteArray method = request.value(0);
-        // A body would be taken for the next request: a request that may carry one ends the connection.
-        if (request.size() != 3 || (method != "GET" && method != "HEAD"))
-            return finish("405 Method Not Allowed", QByteArray(), true);
-        headOnly_ = method == "HEAD";
+        // The engine asks for the next file once this answer is out; until then what it sends
+        // stays in the system's buffers.
+        if (state_ != State::Waiting) return;
+        if (head_.isEmpty() && idle_ && socket_->bytesAvailable() > 0) timer_.start(kHeadMs);
+        head_ += socket_->read(qMax<qsizetype>(0, kLongestHead + 4 - head_.size()));
+        const qsizetype end = headEnd(head_);
+        if (end < 0 || (end == 0 && head_.size() > kLongestHead)) return refuse();
+        if (end == 0) return;
+        const QByteArray text = head_.left(end - 4);
+        head_.remove(0, end);
+        answer(readHead(text));
+    }
+
+    // A head that cannot be read: an engine's (it carries the pass) hears why, anyone else
+    // hears nothing.
+    void refuse() {
+        const bool passed = readHead(QByteArrayView(head_).first(qMin(head_.size(), kLongestHead))).passed;
+        head_.clear();
+        if (!passed) return drop();
+        finish("400 Bad Request", QByteArray(), true);
+    }
+
+    void answer(const Head& head) {
+        if (!head.passed) return drop();
+        server_->notWaiting(this);
+        state_ = State::Answering;
+        timer_.stop();
+        if (head.malformed || head.body || (head.version != "HTTP/1.1" && head.version != "HTTP/1.0") ||
+            !head.target.startsWith('/'))
+            return finish("400 Bad Request", QByteArray(), true);
+        if (head.version != "HTTP/1.1" || head.connection.contains("close")) last_ = true;
+        if (head.method != "GET" && head.method != "HEAD") return finish("405 Method Not Allowed", QByteArray(), true);
+        headOnly_ = head.method == "HEAD";
+        // Its scripts would answer for the site's pages: no page has one.
+        if (head.serviceWorker) return finish("404 Not Found");
         // Only a name of this server's own form: a page of the web whose name resolves here
         // does not send it.
-        const QByteArray ending = kSuffix.toLatin1() + ':' + QByteArray::number(port_);
-        if (!host.endsWith(ending)) return finish("404 Not Found");
-        const QString label = QString::fromLatin1(host.left(host.size() - ending.size()));
-        QUrl url(QString::fromLatin1(request[1]));
+        const QByteArray ending = kSuffix.toLatin1() + ':' + QByteArray::number(socket_->localPort());
+        if (!head.host.endsWith(ending)) return finish("404 Not Found");
+        const QString label = QString::fromLatin1(head.host.left(head.host.size() - ending.size()));
+        const QUrl url(QString::fromLatin1(head.target));
         const QString path = url.path(QUrl::FullyDecoded);
         if (label.isEmpty() || label.contains(u'.') || !path.startsWith(u'/') || path.contains(QChar(0)))
             return finish("404 Not Found");
         // The engine tells every name of this server (each a host of loopback's own name, which
         // it trusts as a secure one) who asks: the page's own origin, the user, or another.
-        const bool foreign = !fetchSite.isEmpty() && fetchSite != "same-origin" && fetchSite != "none" &&
-                             fetchDest != "document";
-        const ShownAnswer answer = decide_(label, path, foreign);
+        const bool foreign = !head.fetchSite.isEmpty() && head.fetchSite != "same-origin" && head.fetchSite != "none" &&
+                             head.fetchDest != "document";
+        const ShownAnswer answer = server_->decide()(label, path, foreign);
         if (answer.redirect.isValid())
             return finish("302 Found", "Location: " + answer.redirect.toEncoded() + "\r\n");
         if (answer.file.isEmpty()) return finish("404 Not Found");
@@ -125,23 +383,15 @@ private:
         // What a page shows from outside its site is never taken for another kind of file.
         if (!answer.own) extra += "X-Content-Type-Options: nosniff\r\n";
         if (!answer.sharedWith.isEmpty()) extra += "Access-Control-Allow-Origin: " + answer.sharedWith + "\r\n";
-        if (range.startsWith("bytes=") && !range.contains(',')) {
-            const QList<QByteArray> ends = range.mid(6).split('-');
-            bool okFrom = false;
-            bool okTo = false;
-            const qint64 a = ends.value(0).toLongLong(&okFrom);
-            const qint64 b = ends.value(1).toLongLong(&okTo);
-            if (ends.size() == 2 && okFrom) {
-                from = a;
-                if (okTo && b < to) to = b;
-            } else if (ends.size() == 2 && ends[0].isEmpty() && okTo) {
-                from = qMax<qint64>(0, st.st_size - b);
-            }
-            if (from > to || from >= st.st_size)
-                return finish("416 Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(st.st_size) + "\r\n");
+        switch (byteRange(head.range, st.st_size, &from, &to)) {
+        case RangeKind::Whole: break;
+        case RangeKind::Unsatisfiable:
+            return finish("416 Range Not Satisfiable", "Content-Range: bytes */" + QByteArray::number(st.st_size) + "\r\n");
+        case RangeKind::Part:
             status = "206 Partial Content";
             extra += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) + '/' +
                      QByteArray::number(st.st_size) + "\r\n";
+            break;
         }
         at_ = from;
         end_ = to + 1;
@@ -152,24 +402,11 @@ private:
 
     // Ready for the connection's next request, which may have come already.
     void answered() {
-        busy_ = false;
-        idle_.start();
-        setIdle(true);
-        if (!head_.isEmpty() || socket_->bytesAvailable() > 0) QTimer::singleShot(0, this, &Exchange::readHead);
-    }
-
-    void setIdle(bool idle) {
-        waiting_.removeOne(this);
-        if (!idle) return;
-        waiting_.append(this);
-        if (waiting_.size() > kMostIdle) waiting_.takeFirst()->end();
-    }
-
-    // Ends the connection while it waits.
-    void end() {
-        setIdle(false);
-        closing_ = true;
-        socket_->disconnectFromHost();
+        state_ = State::Waiting;
+        idle_ = true;
+        timer_.start(head_.isEmpty() ? kIdleMs : kHeadMs);
+        server_->waiting(this, true);
+        if (!head_.isEmpty() || socket_->bytesAvailable() > 0) QTimer::singleShot(0, this, &Exchange::readable);
     }
 
     void send(const QByteArray& status, const QByteArray& headers) {
@@ -177,18 +414,40 @@ private:
         // of it), and no two labels share their pages' scripts (document.domain): each is an
         // origin on its own.
         socket_->write("HTTP/1.1 " + status + "\r\n" + headers +
-                       "Cache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nOrigin-Agent-Cluster: ?1\r\n"
-                       + (closing_ ? "Connection: close\r\n" : "") + "\r\n");
+                       "Cache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nOrigin-Agent-Cluster: ?1\r\n" +
+                       (last_ ? "Connection: close\r\n" : "") + "\r\n");
     }
 
     // An answer without a body; `last` ends the connection after it.
     void finish(const QByteArray& status, const QByteArray& headers = QByteArray(), bool last = false) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        closing_ = closing_ || last;
+        last_ = last_ || last;
         send(status, headers + "Content-Length: 0\r\n");
-        if (closing_) socket_->disconnectFromHost();
+        if (last_) endAfterAnswer();
         else answered();
+    }
+
+    // The answer is all handed to the connection: it goes out whole, then the connection ends.
+    void endAfterAnswer() {
+        state_ = State::Closing;
+        server_->notWaiting(this);
+        timer_.stop();
+        head_.clear();
+        socket_->skip(socket_->bytesAvailable());
+        stopSendingOnceOut();
+    }
+
+    void stopSendingOnceOut() {
+        if (shut_ || socket_->bytesToWrite() > 0) return;
+        shut_ = true;
+        ::shutdown(int(socket_->socketDescriptor()), SHUT_WR);
+        timer_.start(kLingerMs);
+    }
+
+    void written() {
+        if (state_ == State::Closing) stopSendingOnceOut();
+        else sendMore();
     }
 
     void sendMore() {
@@ -199,8 +458,7 @@ private:
             const ssize_t got = ::pread(fd_, piece.data(), size_t(piece.size()), off_t(at_));
             if (got <= 0) {
                 // Cut short while it was sent: the connection ends before the length it promised.
-                socket_->abort();
-                return;
+                return drop();
             }
             socket_->write(piece.constData(), got);
             at_ += got;
@@ -208,43 +466,75 @@ private:
         if (at_ >= end_) {
             ::close(fd_);
             fd_ = -1;
-            if (closing_) socket_->disconnectFromHost();
+            if (last_) endAfterAnswer();
             else answered();
         }
     }
 
     QTcpSocket* socket_;
-    const quint16 port_;
-    const ShownDecider& decide_;
-    Waiting& waiting_;
-    QTimer idle_;
+    ShownServer* server_;
+    QTimer timer_;  // the head's time, the wait for the next request, or the linger at the end
     QByteArray head_;
-    bool busy_ = false;     // a request is being answered
-    bool closing_ = false;  // the connection ends after this answer
+    State state_ = State::Waiting;
+    bool idle_ = false;      // it has had an answer
+    bool last_ = false;      // the connection ends after this answer
+    bool shut_ = false;      // nothing more is sent
+    bool left_ = false;      // counted out of the server's connections
     bool headOnly_ = false;
+    int unsent_ = std::numeric_limits<int>::max();  // what the system had yet to send at the last look
     int fd_ = -1;
     qint64 at_ = 0;
     qint64 end_ = 0;
 };
 
-class ShownServer : public QTcpServer {
-public:
-    explicit ShownServer(ShownDecider decide) : decide_(std::move(decide)) {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                // An answer's head and a small file go out at once: held back for the head's
-                // acknowledgement (Nagle's rule), each picture of a page would wait for the engine's.
-                socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-                new Exchange(socket, serverPort(), decide_, waiting_);
-            }
-        });
-        listen(QHostAddress::LocalHost, 0);
-    }
+ShownServer::ShownServer(ShownDecider decide) : decide_(std::move(decide)) {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = nextPendingConnection()) admit(socket);
+    });
+    // Out of descriptors (the process at its limit), the server stops taking connections, for
+    // good unless told to go on: once some have been freed, the views load again.
+    connect(this, &QTcpServer::acceptError, this,
+            [this] { QTimer::singleShot(kRetryAcceptMs, this, &QTcpServer::resumeAccepting); });
+    listen(QHostAddress::LocalHost, 0);
+}
 
-private:
-    const ShownDecider decide_;
-    Waiting waiting_;
-};
+void ShownServer::waiting(Exchange* exchange, bool idle) {
+    waiting_.removeOne(exchange);
+    waiting_.append(exchange);
+    if (!idle) return;
+    qsizetype idleCount = 0;
+    Exchange* longest = nullptr;
+    for (Exchange* e : std::as_const(waiting_)) {
+        if (!e->idle()) continue;
+        if (!longest) longest = e;
+        ++idleCount;
+    }
+    if (idleCount > kMostIdle) longest->drop();
+}
+
+void ShownServer::admit(QTcpSocket* socket) {
+    if (open_ >= most_) {
+        Exchange* longest = nullptr;
+        for (Exchange* e : std::as_const(waiting_)) {
+            if (e->silent()) {
+                longest = e;
+                break;
+            }
+        }
+        if (!longest && !waiting_.isEmpty()) longest = waiting_.first();
+        if (!longest) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        longest->drop();
+    }
+    ++open_;
+    // An answer's head and a small file go out at once: held back for the head's
+    // acknowledgement (Nagle's rule), each picture of a page would wait for the engine's.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    new Exchange(socket, this);
+}
 
 ShownServer* server(const ShownDecider& decide) {
     static ShownServer* running = nullptr;
@@ -276,6 +566,16 @@ QString shownLabel(const QUrl& url) {
     if (!host.endsWith(kSuffix)) return QString();
     const QString label = host.left(host.size() - kSuffix.size());
     return label.contains(u'.') ? QString() : label;
+}
+
+const ShownPass& shownServerPass() {
+    static const ShownPass pass = [] {
+        quint32 words[8];
+        QRandomGenerator::system()->fillRange(words);
+        return ShownPass{QByteArrayLiteral("Kavrin-Pass"),
+                         QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex()};
+    }();
+    return pass;
 }
 
 }  // namespace kavrin

@@ -6,9 +6,14 @@
 // latter the engine's network stack applies the web's rules across origins to what a site's
 // page loads from there: a picture taints a canvas, a style sheet's rules and a script's errors
 // are hidden, a frame is opaque, and a fetch or a module finds no leave to share (no CORS headers
-// are ever sent). Requests that do not name this server by such a name (another program's, a web
-// page's through a name that resolves here) find nothing. Files go out in pieces as the
-// connection takes them, never read whole.
+// are ever sent). Files go out in pieces as the connection takes them, never read whole.
+//
+// Only this program's own engine is answered. Anything may connect to the loopback address (any
+// process of any user), and a label can reach others (a page's referrer, a frame's ancestors, the
+// engine's messages), so a label is no key: every request must carry this run's pass, a header
+// with a secret drawn at random when the server starts, which the engine's request guards add to
+// the requests they let through (webviews.cpp) and which appears in no address, page or message.
+// A connection whose request lacks it is closed unanswered, whatever label it names.
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -34,5 +39,13 @@ using ShownDecider = std::function<ShownAnswer(const QString& label, const QStri
 QUrl shownFileUrl(const QString& label, const QString& path, const ShownDecider& decide);
 // The label of an address of the server, else "".
 QString shownLabel(const QUrl& url);
+
+// The header a request must carry to be answered: its name and this run's secret value. For the
+// engine's request guards (and tests that speak to the server themselves).
+struct ShownPass {
+    QByteArray name;
+    QByteArray value;
+};
+const ShownPass& shownServerPass();
 
 }  // namespace kavrin

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "platform/files/ownfiles.h"
 #include "platform/web/pagesite.h"
 #include "platform/files/paths.h"
 #include "platform/files/settingsstore.h"
@@ -54,10 +53,9 @@ SiteLimits systemSiteLimits() {
                      << QFileInfo(settingsFilePath(QStringLiteral("Kavrin Pro"))).path()
                      << QDir::cleanPath(userDataFolder()) << QDir::cleanPath(processTempFolder())
                      << programFolder() + QStringLiteral("kvEnglish.dct");
-    for (const QString& root : {temp, QStringLiteral("/tmp")})
-        limits.workStems << root + u'/' + privateFolderPrefix();
+    limits.workRoots << temp << QStringLiteral("/tmp");
     limits.broad.removeDuplicates();
-    limits.workStems.removeDuplicates();
+    limits.workRoots.removeDuplicates();
     return limits;
 }
 

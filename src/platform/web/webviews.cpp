@@ -151,10 +151,13 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 }
 
 // What the pages and style sheets a site has served name, learnt only once a name outside the
-// site is asked for: a site that keeps to itself is never read twice.
+// site is asked for: a site that keeps to itself is never read twice. The design view's pages
+// name what it shows outside a site as well, kept apart from what Browse has been shown
+// (designNames).
 struct Document {
-    QString file;  // what to read
-    QUrl url;      // where it was shown, which its names are found from
+    QString file;     // what to read, or
+    QByteArray text;  // the markup itself, held in memory (the design view's)
+    QUrl url;         // where it was shown, which its names are found from
     bool css = false;
 };
 
@@ -169,6 +172,21 @@ QHash<QString, SiteNames>& siteNames() {
     return names;
 }
 
+// The names the design view's pages of the site named `site` give.
+QString designNames(const QString& site) { return QStringLiteral("design/") + site; }
+
+// The pages the design view holds (by their token), each read for its names only once a name
+// outside its site is asked for: the whole page is kept until then, or until it goes.
+struct HeldMarkup {
+    QString names;
+    Document document;
+};
+
+QHash<QString, HeldMarkup>& designPages() {
+    static QHash<QString, HeldMarkup> pages;
+    return pages;
+}
+
 // The most of a document read for its names: beyond, a page or a style sheet names nothing.
 constexpr qint64 kNamesRead = 64 * 1024 * 1024;
 constexpr qint64 kPiece = 1024 * 1024;
@@ -180,24 +198,31 @@ void noteDocument(const QString& site, const QString& file, const QUrl& url, boo
     auto it = names.seen.find(key);
     if (it != names.seen.end() && *it == stamp) return;
     names.seen.insert(key, stamp);
-    names.pending.append({file, url, css});
+    names.pending.append({file, {}, url, css});
 }
 
+QString namesOf(const QUrl& url, QString* path);
+
 void learnNames(SiteNames& names, const Document& document) {
-    const int fd = openSiteFile(document.file);
-    if (fd < 0) return;
     HtmlNameScanner html;
     QStringList found;
-    QByteArray piece(kPiece, Qt::Uninitialized);
     QByteArray css;
-    for (qint64 at = 0; at < kNamesRead;) {
-        const ssize_t got = ::pread(fd, piece.data(), size_t(piece.size()), off_t(at));
-        if (got <= 0) break;
-        if (document.css) css.append(piece.constData(), got);
-        else html.feed(QByteArrayView(piece.constData(), got));
-        at += got;
+    if (!document.text.isEmpty()) {
+        if (document.css) css = document.text;
+        else html.feed(document.text.left(kNamesRead));
+    } else {
+        const int fd = openSiteFile(document.file);
+        if (fd < 0) return;
+        QByteArray piece(kPiece, Qt::Uninitialized);
+        for (qint64 at = 0; at < kNamesRead;) {
+            const ssize_t got = ::pread(fd, piece.data(), size_t(piece.size()), off_t(at));
+            if (got <= 0) break;
+            if (document.css) css.append(piece.constData(), got);
+            else html.feed(QByteArrayView(piece.constData(), got));
+            at += got;
+        }
+        ::close(fd);
     }
-    ::close(fd);
     if (document.css) {
         found = cssNames(css);
     } else {
@@ -206,19 +231,28 @@ void learnNames(SiteNames& names, const Document& document) {
     }
     QUrl base = document.url;
     if (!html.base.isEmpty()) base = base.resolved(QUrl(html.base));
-    const QString site = siteOfHost(shownLabel(document.url));
+    const QString own = namesOf(document.url, nullptr);
+    if (own.isEmpty()) return;
     for (const QString& name : std::as_const(found)) {
-        const QUrl target = base.resolved(QUrl(name));
-        const QString label = shownLabel(target);
-        if (label.isEmpty() || siteOfHost(label) != site) continue;
-        names.named.insert(QDir::cleanPath(target.path(QUrl::FullyDecoded)));
+        QString path;
+        if (namesOf(base.resolved(QUrl(name)), &path) == own) names.named.insert(QDir::cleanPath(path));
     }
 }
 
-// True when a document the site has served names `path` for loading.
+// True when a document the site has served names `path` for loading (`site` as namesOf gives it).
 bool namedBySite(const QString& site, const QString& path) {
     SiteNames& names = siteNames()[site];
     while (!names.named.contains(path) && !names.pending.isEmpty()) learnNames(names, names.pending.takeFirst());
+    if (names.named.contains(path)) return true;
+    for (auto it = designPages().begin(); it != designPages().end();) {
+        if (it->names != site) {
+            ++it;
+            continue;
+        }
+        learnNames(names, it->document);
+        // Read once: what it names is known from here on.
+        it = designPages().erase(it);
+    }
     return names.named.contains(path);
 }
 
@@ -227,9 +261,9 @@ PageSite siteOf(const QString& path, bool alone) {
     return pageSite(path, projectFolder() ? projectFolder()() : QString(), systemSiteLimits());
 }
 
-// The site named by an address of either scheme and the path it asks for; false when the
-// address is not of that shape or names no site.
-bool splitAddress(const QUrl& url, PageSite* site, QString* path) {
+// The site named by an address of either scheme (and its name) and the path it asks for; false
+// when the address is not of that shape or names no site.
+bool splitAddress(const QUrl& url, PageSite* site, QString* path, QString* siteName = nullptr) {
     QString name;
     QString rest = url.path(QUrl::FullyDecoded);
     const bool designFiles = url.scheme() == QLatin1String("http") && shownLabel(url) == designLabel();
@@ -247,7 +281,26 @@ bool splitAddress(const QUrl& url, PageSite* site, QString* path) {
     if (it == sites().cend()) return false;
     if (site) *site = *it;
     if (path) *path = rest;
+    if (siteName) *siteName = name;
     return true;
+}
+
+bool designAddress(const QUrl& url) {
+    return (url.scheme() == QLatin1String(kDesignScheme) && url.host() == kDesignHost) || shownLabel(url) == designLabel();
+}
+
+// Whose names an address of the server or the design view's scheme is found among, "" for
+// none: a site's (its own label, or that of a file it shows), or the design view's of a site;
+// and the path it asks for.
+QString namesOf(const QUrl& url, QString* path) {
+    if (designAddress(url)) {
+        QString name;
+        return splitAddress(url, nullptr, path, &name) ? designNames(name) : QString();
+    }
+    const QString label = shownLabel(url);
+    if (label.isEmpty()) return QString();
+    if (path) *path = url.path(QUrl::FullyDecoded);
+    return siteOfHost(label);
 }
 
 QUrl addressIn(const QByteArray& scheme, const QString& host, const QString& path) {
@@ -379,6 +432,7 @@ struct LocalAnswer {
     enum Kind { NotFound, Held, Serve, Redirect } kind = NotFound;
     QString real;    // Serve: the file to read
     QString shownAs; // Serve: the name it is shown under
+    QString names;   // Serve: whose names a page or style sheet served gives (namesOf)
     bool copy = false;
     QByteArray held; // Held: the design view's page
     QUrl redirect;   // Redirect: the server of shown files' address
@@ -389,7 +443,9 @@ LocalAnswer decideLocal(const QUrl& url) {
     const QString browse = siteLabel(url);
     PageSite site;
     QString path;
-    if (!splitAddress(url, &site, &path)) return answer;
+    QString name;
+    if (!splitAddress(url, &site, &path, &name)) return answer;
+    answer.names = browse.isEmpty() ? designNames(name) : browse;
     if (browse.isEmpty()) {
         const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("design"));
         if (!token.isEmpty()) {
@@ -414,25 +470,24 @@ LocalAnswer decideLocal(const QUrl& url) {
         answer.kind = LocalAnswer::Serve;
         return answer;
     }
-    // Outside the site. The design view runs no page script: whatever it asks for, its
-    // markup named, and it is shown there as is. A page in Browse is shown what its markup
-    // names from a host of its own.
+    // Outside the site, only what the page's markup or a style sheet it loaded names. The
+    // design view runs no page script: it is shown there as is. A page in Browse is shown it
+    // from a host of its own.
     const QString outside = displayFile(site, shownAs);
-    if (outside.isEmpty()) return answer;
+    if (outside.isEmpty() || !namedBySite(answer.names, shownAs)) return answer;
     if (browse.isEmpty()) {
         answer.kind = LocalAnswer::Serve;
         answer.real = outside;
         return answer;
     }
-    if (!namedBySite(browse, shownAs)) return answer;
     answer.kind = LocalAnswer::Redirect;
     answer.redirect = shownFileUrl(shownHost(browse, shownAs), shownAs, decideServed);
     return answer;
 }
 
 // The content type a file served as `shownAs` goes out with: a page's by what its bytes are,
-// the rest by the name's extension. A page or a style sheet served to the site `noteFor` ("" for
-// the design view) is noted for the names it gives.
+// the rest by the name's extension. A page or a style sheet served is noted among the names of
+// `noteFor` for the names it gives.
 QByteArray servedType(int fd, const QString& real, const QUrl& url, const QString& shownAs, bool copy,
                       const QString& noteFor) {
     QByteArray type;
@@ -461,9 +516,19 @@ ShownAnswer decideServed(const QString& label, const QString& path, bool foreign
     if (answer.kind != LocalAnswer::Serve) return {};
     const int fd = openSiteFile(answer.real);
     if (fd < 0) return {};
-    const QByteArray type = servedType(fd, answer.real, url, answer.shownAs, answer.copy, design ? QString() : label);
+    const QByteArray type = servedType(fd, answer.real, url, answer.shownAs, answer.copy, answer.names);
     ::close(fd);
     return {answer.real, type, {}, true, design ? kDesignOrigin : QByteArray()};
+}
+
+// Lets a request the guards let through reach the program's server: it carries this run's pass,
+// without which the server answers nothing (shownserver.h). The engine runs a page's guard only
+// when the profile's (ServiceWorkerGuard) has left the request as it was, and runs none for a
+// request that belongs to no page (a worker's): such a request reaches nothing of the server.
+void passToServer(QWebEngineUrlRequestInfo& info) {
+    if (shownLabel(info.requestUrl()).isEmpty()) return;
+    const ShownPass& pass = shownServerPass();
+    info.setHttpHeader(pass.name, pass.value);
 }
 
 // The engine already keeps a page of these schemes from file addresses; this holds the rest.
@@ -477,6 +542,12 @@ public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (allows(info)) passToServer(info);
+        else info.block(true);
+    }
+
+private:
+    static bool allows(QWebEngineUrlRequestInfo& info) {
         const QUrl url = info.requestUrl();
         const QString scheme = url.scheme();
         const auto type = info.resourceType();
@@ -487,7 +558,7 @@ public:
             if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
                 PageSite site;
                 QString path;
-                if (!splitAddress(url, &site, &path)) return;
+                if (!splitAddress(url, &site, &path)) return true;
                 path = QDir::cleanPath(path);
                 if (!siteHolds(site, path) && !displayFile(site, path).isEmpty()) {
                     QUrl to = localPageUrl(path);
@@ -495,55 +566,71 @@ public:
                     to.setFragment(url.fragment());
                     if (to != url) info.redirect(to);
                 }
-                return;
+                return true;
             }
             // Only a page of the site asks for its files: not another site's page, nor what
             // the site shows from outside it (a frame of it, a style sheet's names).
             const QUrl top = info.firstPartyUrl();
             const QUrl from = info.initiator();
-            if (!sameOrigin(top, url) || (!from.isEmpty() && !sameOrigin(from, url)) || readByScript(type) ||
-                decideLocal(url).kind == LocalAnswer::NotFound)
-                info.block(true);
-            return;
+            return sameOrigin(top, url) && (from.isEmpty() || sameOrigin(from, url)) && !readByScript(type) &&
+                   decideLocal(url).kind != LocalAnswer::NotFound;
         }
         const QString label = shownLabel(url);
         if (!label.isEmpty()) {
             // What the local scheme's pages show from the server of shown files: for the site
             // that named it, as that site's markup loads it, and read by no script.
             const QUrl top = info.firstPartyUrl();
-            if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame || readByScript(type) ||
-                siteLabel(top).isEmpty() || siteOfHost(label) != siteLabel(top))
-                info.block(true);
-            return;
+            return type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame && !readByScript(type) &&
+                   !siteLabel(top).isEmpty() && siteOfHost(label) == siteLabel(top);
         }
         static const QStringList network{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ws"),
                                          QStringLiteral("wss"), QStringLiteral("data"), QStringLiteral("blob"),
                                          QStringLiteral("about")};
-        if (!network.contains(scheme)) info.block(true);
+        return network.contains(scheme);
     }
 };
 
-// The design view runs no page script, and what it may show its handler decides; this only
-// stops before the engine sets up a load what the handler would refuse (see LocalAnswer).
+// The design view runs no page script, and what it may show its handler decides; this stops
+// before the engine sets up a load what the handler would refuse (see LocalAnswer). Nothing it
+// asks of another host carries the server's address or a page's path: every such request goes
+// without a referrer, whatever the page's referrer policy says, and none is made for a frame
+// the server shows (whose address, as a request's origin, would tell its label).
 class DesignGuard : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (allows(info)) passToServer(info);
+        else info.block(true);
+    }
+
+private:
+    static bool allows(QWebEngineUrlRequestInfo& info) {
         const QUrl url = info.requestUrl();
+        const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
         // Of the server, the design view reaches its own label alone: the sites and shown files
         // are Browse's.
-        const QString label = shownLabel(url);
-        if (!label.isEmpty()) {
-            if (label != designLabel() || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
-                decideLocal(url).kind == LocalAnswer::NotFound)
-                info.block(true);
-            return;
-        }
-        if (url.scheme() != QLatin1String(kDesignScheme) ||
-            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            return;
-        if (decideLocal(url).kind == LocalAnswer::NotFound) info.block(true);
+        if (!shownLabel(url).isEmpty())
+            return designAddress(url) && !mainFrame && decideLocal(url).kind != LocalAnswer::NotFound;
+        if (url.scheme() == QLatin1String(kDesignScheme))
+            return mainFrame || decideLocal(url).kind != LocalAnswer::NotFound;
+        // Pictures, style sheets and frames of the web, as the page names them.
+        if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) return false;
+        if (!shownLabel(info.initiator()).isEmpty()) return false;
+        info.setHttpHeader(QByteArrayLiteral("Referer"), QByteArray());
+        return true;
+    }
+};
+
+// Service workers answer for a site's pages with whatever their scripts make of them, and what
+// they ask for belongs to no page (no page's guard sees it): none registers, in any view. The
+// engine asks for a worker's script with a type of its own, which no other load has.
+class ServiceWorkerGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeServiceWorker) info.block(true);
     }
 };
 
@@ -564,16 +651,17 @@ public:
         case LocalAnswer::NotFound: return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         case LocalAnswer::Held: return reply(job, "text/html;charset=utf-8", answer.held);
         case LocalAnswer::Redirect: return job->redirect(answer.redirect);
-        case LocalAnswer::Serve: return serve(job, answer.real, answer.shownAs, answer.copy);
+        case LocalAnswer::Serve: return serve(job, answer);
         }
     }
 
 private:
-    // Serves `real` as the file `shownAs`.
-    static void serve(QWebEngineUrlRequestJob* job, const QString& real, const QString& shownAs, bool copy) {
+    // Serves `answer.real` as the file `answer.shownAs`.
+    static void serve(QWebEngineUrlRequestJob* job, const LocalAnswer& answer) {
+        const QString& real = answer.real;
         const int fd = openSiteFile(real);
         if (fd < 0) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        const QByteArray type = servedType(fd, real, job->requestUrl(), shownAs, copy, QString());
+        const QByteArray type = servedType(fd, real, job->requestUrl(), answer.shownAs, answer.copy, answer.names);
         struct stat st {};
         ::fstat(fd, &st);
         if (st.st_size > kReadAtOnce) {
@@ -627,6 +715,7 @@ QWebEngineProfile* localPageProfile() {
         profile->installUrlSchemeHandler(kScheme, handler);
         profile->installUrlSchemeHandler(kDesignScheme, handler);
         profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        profile->setUrlRequestInterceptor(new ServiceWorkerGuard(profile));
     }
     return profile;
 }
@@ -674,13 +763,31 @@ QString localPagePath(const QUrl& url) {
 
 QString holdLocalPage(const QByteArray& html, const QString& oldToken) {
     static quint64 counter = 0;
-    if (!oldToken.isEmpty()) heldPages().remove(oldToken);
+    if (!oldToken.isEmpty()) dropLocalPage(oldToken);
     const QString token = QString::number(++counter);
     heldPages().insert(token, html);
     return token;
 }
 
-void dropLocalPage(const QString& token) { heldPages().remove(token); }
+void dropLocalPage(const QString& token) {
+    heldPages().remove(token);
+    designPages().remove(token);
+}
+
+// The design view's page is read as if served from the design view's label at its own path,
+// which is where the folder base it is given leads.
+void noteDesignPage(const QString& path, const QString& token, const QByteArray& html) {
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString site = siteName(siteOf(absolute, false));
+    designPages().insert(token, {designNames(site), {{}, html, siteAddress(designLabel(), u'/' + site + absolute), false}});
+}
+
+void noteDesignMarkup(const QString& path, const QByteArray& html) {
+    if (html.isEmpty()) return;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString site = siteName(siteOf(absolute, false));
+    siteNames()[designNames(site)].pending.append({{}, html, siteAddress(designLabel(), u'/' + site + absolute), false});
+}
 
 QByteArray pageContentType(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);

@@ -52,6 +52,12 @@ void showLocalPageAs(const QString& shownAs, const QString& copyPath);
 // dropped.
 QString holdLocalPage(const QByteArray& html, const QString& oldToken = QString());
 void dropLocalPage(const QString& token);
+// Outside a page's site the design view shows what the page's markup and the style sheets it
+// loaded name, and nothing else: the page held under `token` names what its whole markup `html`
+// (as loaded for the page at `path`) names, read once something outside the site is asked for
+// (or never, dropped with the token); markup the user puts into the page later, what it names.
+void noteDesignPage(const QString& path, const QString& token, const QByteArray& html);
+void noteDesignMarkup(const QString& path, const QByteArray& html);
 // The character set a page's bytes are shown in: UTF-8 when they are valid UTF-8, else what the
 // page itself declares, else Windows-1252 (the encodings the editor reads files in).
 QByteArray pageContentType(const QByteArray& bytes);

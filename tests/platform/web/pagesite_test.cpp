@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "fixture.h"
+#include "platform/files/ownfiles.h"
 #include "platform/web/pagesite.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -98,7 +99,7 @@ TEST_F(PageSiteTest, APageInABroadFolderStandsAloneAndNoSiteReachesTheProgramsOw
     EXPECT_EQ(limits.broad, QStringList({home + "/Downloads", home + "/Documents"}));
     limits.broad << workDir + "tmp";
     limits.offLimits = {workDir + "wide/cfg/kavrin", workDir + "wide/words.dct", "/proc", "/dev"};
-    limits.workStems = {workDir + "wide/tmp/kavrin-"};
+    limits.workRoots = {workDir + "wide/tmp"};
     ASSERT_TRUE(QFile::link(home + "/Downloads", workDir + "dl"));
 
     auto aloneAt = [&](const QString& page, const QString& project = QString()) {
@@ -115,16 +116,25 @@ TEST_F(PageSiteTest, APageInABroadFolderStandsAloneAndNoSiteReachesTheProgramsOw
 
     const QString secret = writeFile("wide/cfg/kavrin/Kavrin Pro.ini", "[Settings]");
     writeFile("wide/words.dct", "words");
-    const QString work = writeFile("wide/tmp/kavrin-1-ab/temp.htm", "<p>work");
+    // The program's work folders are known by the mark inside, not by their name: a user's own
+    // folder named like one is the user's.
+    QDir().mkpath(workDir + "wide/tmp");
+    const QString workFolder = makePrivateFolder(workDir + "wide/tmp");
+    ASSERT_FALSE(workFolder.isEmpty());
+    const QString work = workFolder + "/temp.htm";
+    ASSERT_TRUE(writeOwnFile(work, "<p>work") == OwnWrite::Written);
+    const QString notes = writeFile("wide/tmp/kavrin-notes/page.html", "<p>notes");
     const QString own = writeFile("wide/tmp/own.htm", "<p>own");
     QDir().mkpath(workDir + "wide/site");
     ASSERT_TRUE(QFile::link(workDir + "wide/cfg/kavrin", workDir + "wide/site/cfg"));
     const PageSite wide = pageSite(workDir + "wide/site/a.htm", workDir + "wide", limits);
     ASSERT_EQ(wide.root, workDir + "wide");
     EXPECT_EQ(siteFile(wide, own), own);
+    EXPECT_EQ(siteFile(wide, notes), notes);
+    EXPECT_EQ(siteFile(pageSite(notes, "", limits), notes), notes);
     for (const QString& path : {secret, workDir + "wide/site/cfg/Kavrin Pro.ini", workDir + "wide/words.dct", work})
         EXPECT_TRUE(siteFile(wide, path).isEmpty()) << path.toStdString();
-    EXPECT_EQ(siteFile({work, true, {}, {workDir + "wide/tmp/kavrin-"}}, work), work) << "a work page shown alone";
+    EXPECT_EQ(siteFile({work, true, {}, {workDir + "wide/tmp"}}, work), work) << "a work page shown alone";
 
     // Shown, not read: what the markup names outside the site.
     const QString picture = writeFile("other/dot.png", "png");

@@ -21,6 +21,7 @@
 #include "fixture.h"
 #include "platform/web/dhtmledit.h"
 #include "platform/web/pagebase.h"
+#include "platform/web/shownserver.h"
 #include "platform/web/webbrowser.h"
 #include "platform/web/webviews.h"
 
@@ -456,7 +457,8 @@ TEST_F(WebViewsTest, TheServerAnswersEveryRequestOfAKeptConnectionAndHoldsNoFile
     socket.connectToHost(QHostAddress::LocalHost, quint16(url.port()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
     const QByteArray request = "GET " + url.path(QUrl::FullyEncoded).toLatin1() + " HTTP/1.1\r\nHost: " +
-                               url.host().toLatin1() + ':' + QByteArray::number(url.port()) + "\r\n";
+                               url.host().toLatin1() + ':' + QByteArray::number(url.port()) + "\r\n" +
+                               shownServerPass().name + ": " + shownServerPass().value + "\r\n";
     const auto ask = [&](const QByteArray& headers, const QByteArray& ending) {
         QByteArray answer;
         socket.write(request + headers + "\r\n");
