@@ -641,22 +641,22 @@ TEST_F(ViewsTest, LeavingDesignWaitsForASlowPageAndKeepsTheEditWhenItNeverAnswer
     ASSERT_TRUE(waitDesignReady(*doc->dhtm, kWait));
     clickToLineEnd(doc, "last");
     ASSERT_TRUE(waitDesignCurrent(*doc->dhtm, kWait));
-    const int timeout = DhtmlEdit::kCurrentTimeoutMs;
-    DhtmlEdit::kCurrentTimeoutMs = 300;
+    const int quiet = DhtmlEdit::kQuietMs;
+    DhtmlEdit::kQuietMs = 300;
     doc->dhtm->holdReports(true);
     QTest::keyClicks(designInput(doc), "D");
     expectMsgBox("did not answer", vbOK);
     doc->tbsMain->setCurrentIndex(0);
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allAnswered(); }, kWait));
     EXPECT_EQ(doc->mode, 2);
     EXPECT_EQ(doc->tbsMain->currentIndex(), 2);
     EXPECT_FALSE(doc->fileSaved);
     const QByteArray onDisk = readFile(pagePath);
     expectMsgBox("did not answer", vbOK);
     mainWindow->mnuFileSave_Click();
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allAnswered(); }, kWait));
     EXPECT_EQ(readFile(pagePath), onDisk);
-    DhtmlEdit::kCurrentTimeoutMs = timeout;
+    DhtmlEdit::kQuietMs = quiet;
 
     // Once it answers, the edit is there.
     doc->dhtm->holdReports(false);
@@ -729,19 +729,57 @@ TEST_F(ViewsTest, LeavingDesignOfALongPageWaitsForItsSlowAnswer) {
     doc->tbsMain->setCurrentIndex(2);
     ASSERT_TRUE(waitDesignReady(*doc->dhtm, 6 * kWait));
     clickToLineEnd(doc, "first");
-    ASSERT_TRUE(waitDesignCurrent(*doc->dhtm, 6 * kWait));
-    const int timeout = DhtmlEdit::kCurrentTimeoutMs;
-    DhtmlEdit::kCurrentTimeoutMs = 1000;
-    doc->dhtm->holdReports(true);
     QTest::keyClicks(designInput(doc), "Q");
+    // Writing out two megabytes takes the page seconds, many more on a loaded machine: the
+    // answer is waited for as long as the page works on it, never taken for one that does not
+    // come (which would show a message no one answers here).
     doc->tbsMain->setCurrentIndex(0);
-    // Well past the time a short page is given, the answer comes.
-    QTest::qWait(1800);
-    EXPECT_EQ(doc->mode, 2);
-    doc->dhtm->holdReports(false);
-    DhtmlEdit::kCurrentTimeoutMs = timeout;
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->mode == 0; }, 6 * kWait));
     EXPECT_EQ(doc->txtMain->text().toUtf8(), QByteArray(page).replace("<p id=first>Start</p>", "<p id=first>StartQ</p>"));
+}
+
+// The page's process is busy (a long page writing itself out, a machine short of time) for far
+// longer than a page may stay silent: what was typed is waited for as long as the page works.
+// It was given up on after a fixed eight seconds, the document left in Design and unsaved.
+TEST_F(ViewsTest, LeavingDesignWaitsForABusyPageAsLongAsItWorks) {
+    DocumentWindow* doc = openPage();
+    design(doc);
+    clickToLineEnd(doc, "last");
+    ASSERT_TRUE(waitDesignCurrent(*doc->dhtm, kWait));
+    const int quiet = DhtmlEdit::kQuietMs;
+    DhtmlEdit::kQuietMs = 1000;
+    doc->dhtm->view()->page()->runJavaScript("(() => { const t = Date.now(); while (Date.now() - t < 5000) {} })()",
+                                             QWebEngineScript::ApplicationWorld);
+    QTest::keyClicks(designInput(doc), "Q");
+    doc->tbsMain->setCurrentIndex(0);
+    EXPECT_EQ(doc->mode, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->mode == 0; }, 3 * kWait));
+    DhtmlEdit::kQuietMs = quiet;
+    EXPECT_TRUE(doc->txtMain->text().contains("<p id=last>The endQ</p>"));
+    EXPECT_FALSE(doc->fileSaved);
+    EXPECT_TRUE(shownMessages.isEmpty()) << shownMessages.join('\n').toStdString();
+}
+
+// A document only looked at in Design (clicked into, the caret moved, text selected and copied)
+// holds nothing the page must tell: it leaves Design at once and stays saved, however busy the
+// page's process is. It waited for the page's answer, and a busy page left it in Design and
+// marked unsaved.
+TEST_F(ViewsTest, LeavingDesignOfADocumentOnlyLookedAtNeedsNoAnswerAndKeepsItSaved) {
+    DocumentWindow* doc = openPage();
+    const QString source = doc->txtMain->text();
+    design(doc);
+    clickToLineEnd(doc, "last");
+    doc->dhtm->view()->page()->runJavaScript("(() => { const t = Date.now(); while (Date.now() - t < 12000) {} })()",
+                                             QWebEngineScript::ApplicationWorld);
+    QTest::mouseClick(designInput(doc), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(designInput(doc), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(designInput(doc), Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(designInput(doc), Qt::Key_C, Qt::ControlModifier);
+    doc->tbsMain->setCurrentIndex(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->mode == 0; }, kWait));
+    EXPECT_TRUE(doc->fileSaved);
+    EXPECT_EQ(doc->txtMain->text(), source);
+    EXPECT_TRUE(shownMessages.isEmpty()) << shownMessages.join('\n').toStdString();
 }
 
 TEST_F(ViewsTest, ClosingRightAfterTypingInDesignAsksAboutWhatWasTyped) {
