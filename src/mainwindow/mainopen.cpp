@@ -10,6 +10,7 @@
 #include "documents/globals.h"
 #include "documents/progress.h"
 #include "mainwindow/mdiMain.h"
+#include "platform/files/filenames.h"
 #include "platform/forms/commondialog.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/screen.h"
@@ -28,12 +29,27 @@ QString menuText(const QString& path) {
 
 }  // namespace
 
-void mdiMain::openFile(const QString& path) {
+void mdiMain::openFile(const QString& requested) {
+    QString path = requested;
     // Anything that is there but is no file (a folder, a FIFO) is refused further on with the
     // reason, not called missing.
-    if (!QFileInfo::exists(path)) {
-        msgBox("The file '" + path + "' does not exist.", vbExclamation, "File Not Found");
-        return;
+    if (!pathExists(path)) {
+        // A name whose bytes are not UTF-8 comes from the file dialog and the command line as Qt
+        // shows it: the file it stands for is found in its folder.
+        int alike = 0;
+        const QString behind = pathBehindLossyName(path, &alike);
+        if (alike > 1) {
+            msgBox("The file '" + path + "' cannot be opened by this name: its name holds characters that are not "
+                   "UTF-8, and " + QString::number(alike) + " files in its folder show under it. Open it from the "
+                   "file list, which keeps each name apart, or rename it.",
+                   vbExclamation, "File Not Found");
+            return;
+        }
+        if (behind.isEmpty()) {
+            msgBox("The file '" + path + "' does not exist.", vbExclamation, "File Not Found");
+            return;
+        }
+        path = behind;
     }
     if (Form::documentCount() >= kMaxDocuments) {
         msgBox("You already have 99 documents open.", vbExclamation, appTitle);
