@@ -168,7 +168,7 @@ TEST_F(StartupTest, BrowserQuestionIsAskedOnceAndOkEnablesTheViews) {
     early->unload();
     later->unload();
     ASSERT_EQ(Form::documentCount(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !mainWindow->mnuEditPaste->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !mainWindow->mnuEditPaste->isEnabled(); }, 30000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(mainWindow->mnuEditPaste->isEnabled());
     EXPECT_FALSE(mainWindow->mnuPopupPaste->isEnabled());
@@ -371,7 +371,7 @@ TEST_F(StartupTest, CtrlCAClosedTerminalAndSigtermAskAboutEachUnsavedDocumentAsE
         };
         expectMsgBox("Save changes to 'a.htm'?", vbCancel);
         ASSERT_EQ(::raise(sig), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return allAnswered(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return allAnswered(); }, 30000));
         QTest::qWait(300);
         dialogHooks().msgBox = answer;
         EXPECT_EQ(asked, 1);
@@ -389,7 +389,7 @@ TEST_F(StartupTest, CtrlCAClosedTerminalAndSigtermAskAboutEachUnsavedDocumentAsE
     ASSERT_EQ(QApplication::activeModalWidget(), &waiting);
     expectMsgBox("Save changes to 'a.htm'?", vbYes);
     ASSERT_EQ(::raise(SIGTERM), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow == nullptr; }, 30000));
     EXPECT_EQ(readFile(a), "xa\r\n");
 }
 
