@@ -146,7 +146,7 @@ void mdiMain::mnuFileReopenArr_Click(int index) {
     if (index < 0 || index >= mnuFileReopenArr.size()) return;
     const QString path = mnuFileReopenArr[index]->data().toString();
     if (path.isEmpty()) return;
-    if (fileExists(path)) {
+    if (fileExists(path) || !pathBehindLossyName(path).isEmpty()) {
         openFile(path);
         return;
     }
@@ -170,10 +170,17 @@ QStringList mdiMain::recentFiles() const {
 void mdiMain::addRecentFile(const QString& path) {
     const int count = int(mnuFileReopenArr.size());
     if (count == 0) return;
-    if (samePath(mnuFileReopenArr[0]->data().toString(), path)) return;
+    // An entry kept as a name that is not UTF-8 shows (from the settings) is the same entry.
+    const auto same = [&path](const QString& entry) {
+        return samePath(entry, path) || (!qtNamesPath(path) && samePath(entry, shownPath(path)));
+    };
+    if (same(mnuFileReopenArr[0]->data().toString())) {
+        mnuFileReopenArr[0]->setData(path);
+        return;
+    }
     int from = count - 1;  // with no match the last entry drops out
     for (int k = 1; k < count; ++k) {
-        if (samePath(mnuFileReopenArr[k]->data().toString(), path)) {
+        if (same(mnuFileReopenArr[k]->data().toString())) {
             from = k;
             break;
         }
@@ -188,7 +195,7 @@ void mdiMain::showRecentItems() {
     for (int i = 0; i < mnuFileReopenArr.size(); ++i) {
         QAction* item = mnuFileReopenArr[i];
         const QString path = item->data().toString();
-        item->setText(menuText(path));
+        item->setText(menuText(shownPath(path)));
         item->setVisible(i == 0 || !path.isEmpty());
     }
 }

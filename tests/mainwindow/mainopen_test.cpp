@@ -236,9 +236,21 @@ TEST_F(OpenFileTest, APageWhoseNameIsNotUtf8OpensFromTheListAndTheDialogAndSaves
     expectMsgBox("holds characters that are not UTF-8, and 2 files in its folder show under it", vbOK);
     mainWindow->openFile(shown);
     EXPECT_EQ(Form::documentCount(), 1);
+    ASSERT_EQ(::unlink(twin.constData()), 0);
+
+    // The settings are text: the recent list keeps the name as it shows, by which Reopen finds
+    // the file in the next run, and the entry stays one.
+    ASSERT_TRUE(exitProgram());
+    EXPECT_EQ(setting("Reopen", "ReopenArray0"), shown);
+    newRun();
+    start();
+    ASSERT_EQ(mainWindow->recentFiles(), (QStringList{shown}));
+    mainWindow->mnuFileReopenArr_Click(0);
+    ASSERT_EQ(Form::documentCount(), 1);
+    EXPECT_EQ(nativePath(activeDocument()->filePath), raw);
+    EXPECT_EQ(mainWindow->recentFiles().size(), 1);
     // The test's folder is removed by names Qt reads, which reach neither.
     ::unlink(raw.constData());
-    ::unlink(twin.constData());
 }
 
 }  // namespace
