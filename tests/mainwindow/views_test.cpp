@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <iostream>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include "designwait.h"
 #include "mainwindow/shutdown.h"
 #include "mainwindow_fixture.h"
+#include "platform/files/filenames.h"
 #include "platform/web/designfont.h"
 #include "tagdialogs/frmColor.h"
 
@@ -1561,6 +1564,39 @@ TEST_F(ViewsTest, TheAddressBoxShowsTheDocumentsOwnFileWhateverItsScriptSaysItsA
     EXPECT_TRUE(QTest::qWaitFor([&] { return js(page, "location.hash").toString() == "#end"; }, kWait));
     EXPECT_EQ(js(page, "document.getElementById('end').textContent").toString(), "end");
     EXPECT_EQ(mainWindow->cboUrl->currentText(), path + "#end");
+}
+
+// A page whose name is not UTF-8 (caf\xe9.html): Browse asked the program's server for the name
+// as Qt shows it, under which there is no file, and showed "page can't be found".
+TEST_F(ViewsTest, APageWhoseNameIsNotUtf8ShowsInBrowseAndDesign) {
+    const QByteArray folder = QFile::encodeName(workDir + "latin");
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray raw = folder + "/caf\xe9.html";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "<p id=m>menu</p>\r\n", 18), 18);
+    ::close(fd);
+    mainWindow->openFile(pathFromNative(raw));
+    DocumentWindow* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+
+    QSignalSpy loaded(doc->webBrowser->view(), &QWebEngineView::loadFinished);
+    view(doc, 1);
+    ASSERT_TRUE(loaded.wait(kWait) || loaded.count() > 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return js(doc->webBrowser->view(), "document.getElementById('m') ? document.getElementById('m').textContent : ''")
+                   .toString() == "menu";
+    }, kWait));
+    view(doc, 0);
+    // The browse copy went with Browse: the folder holds the page alone.
+    EXPECT_EQ(listFolder(workDir + "latin", ListWhat::Files).entries.size(), 1);
+
+    design(doc);
+    EXPECT_TRUE(currentHtml(*doc->dhtm).contains("menu"));
+    view(doc, 0);
+    EXPECT_TRUE(doc->fileSaved);
+    // The test's folder is removed by names Qt reads, which do not reach it.
+    ::unlink(raw.constData());
 }
 
 }  // namespace

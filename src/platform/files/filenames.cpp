@@ -1,6 +1,9 @@
 #include "platform/files/filenames.h"
 
 #include <QFile>
+#include <QUrl>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -79,6 +82,27 @@ bool qtNamesPath(const QString& path) {
     for (QChar c : path)
         if (isEscapedByte(c.unicode())) return false;
     return true;
+}
+
+QString canonicalPath(const QString& path) {
+    if (path.isEmpty()) return {};
+    char* real = ::realpath(nativePath(path).constData(), nullptr);
+    if (!real) return {};
+    const QString out = pathFromNative(QByteArray(real));
+    std::free(real);
+    return out;
+}
+
+void setUrlPath(QUrl& url, const QString& path) {
+    if (qtNamesPath(path)) {
+        url.setPath(path);
+        return;
+    }
+    url.setPath(QString::fromLatin1(nativePath(path).toPercentEncoding("/!$&'()*+,;=:@")), QUrl::TolerantMode);
+}
+
+QString urlPath(const QUrl& url) {
+    return pathFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 QString shownPath(const QString& path) {

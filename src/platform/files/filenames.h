@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QUrl;
+
 namespace kavrin {
 
 // The bytes the system knows `path` by.
@@ -20,6 +22,12 @@ bool qtNamesPath(const QString& path);
 // The path as Qt would show it (U+FFFD for each byte that is not UTF-8): for matching and
 // showing, never for reaching the file.
 QString shownPath(const QString& path);
+// The path with every link and "." or ".." resolved, or "" when it leads nowhere.
+QString canonicalPath(const QString& path);
+// Puts `path` as the path of `url`, a byte that is not UTF-8 sent as itself (%E9).
+void setUrlPath(QUrl& url, const QString& path);
+// The path of a local address, such bytes kept (the inverse of setUrlPath).
+QString urlPath(const QUrl& url);
 // A path Qt made from a name it could not decode (it holds U+FFFD where the bytes were): the one
 // name in its folder that Qt shows that way, or "" when there is none or more than one
 // (`alike` then counts them).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QUrl>
 
 #include "platform/files/filenames.h"
 
@@ -29,6 +30,20 @@ TEST(FileNamesTest, EveryNameOfBytesComesBackAsTheSameBytes) {
     // Each byte that is not UTF-8 stands for itself, never for U+FFFD.
     EXPECT_FALSE(pathFromNative("caf\xe9").contains(QChar(QChar::ReplacementCharacter)));
     EXPECT_NE(pathFromNative("caf\xe9"), pathFromNative("caf\xe8"));
+}
+
+// The program's server is asked for a page by its address: the bytes of the name travel as they
+// are and come back as the same path.
+TEST(FileNamesTest, AnAddressCarriesTheNameByteForByte) {
+    const QString latin = pathFromNative("/srv/a b/caf\xe9.html");
+    QUrl url(QStringLiteral("http://site.localhost:8080"));
+    setUrlPath(url, latin);
+    EXPECT_EQ(url.toEncoded(), QByteArray("http://site.localhost:8080/srv/a%20b/caf%E9.html"));
+    EXPECT_EQ(urlPath(QUrl::fromEncoded(url.toEncoded())), latin);
+    const QString utf8 = QString::fromUtf8("/srv/caf\xc3\xa9 #1.html");
+    setUrlPath(url, utf8);
+    EXPECT_EQ(urlPath(QUrl::fromEncoded(url.toEncoded())), utf8);
+    EXPECT_EQ(url.path(), utf8);
 }
 
 }  // namespace
