@@ -249,6 +249,22 @@ TEST_F(OpenFileTest, APageWhoseNameIsNotUtf8OpensFromTheListAndTheDialogAndSaves
     ASSERT_EQ(Form::documentCount(), 1);
     EXPECT_EQ(nativePath(activeDocument()->filePath), raw);
     EXPECT_EQ(mainWindow->recentFiles().size(), 1);
+
+    // Save As onto it, chosen in the dialog as its name shows: that file is replaced, none is
+    // made beside it under the shown name.
+    newDocument();
+    QTest::keyClicks(activeDocument()->txtMain, "<p>new</p>");
+    expectSave(shown);
+    expectMsgBox("already exists", vbYes);
+    mainWindow->mnuFileSaveAs_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allAnswered() && activeDocument() && activeDocument()->fileSaved; }, 20000));
+    EXPECT_EQ(nativePath(activeDocument()->filePath), raw);
+    EXPECT_EQ(folderNames().size(), 1) << folderNames().join(' ').toStdString();
+    QFile replaced;
+    const int again = ::open(raw.constData(), O_RDONLY);
+    ASSERT_GE(again, 0);
+    ASSERT_TRUE(replaced.open(again, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(replaced.readAll(), "<p>new</p>");
     // The test's folder is removed by names Qt reads, which reach neither.
     ::unlink(raw.constData());
 }
