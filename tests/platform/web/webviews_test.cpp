@@ -476,8 +476,7 @@ TEST_F(WebViewsTest, TheServerAnswersEveryRequestOfAKeptConnectionAndHoldsNoFile
     };
     EXPECT_TRUE(ask({}, "<p>kept</p>").startsWith("HTTP/1.1 200 "));
     EXPECT_TRUE(ask("Range: bytes=100-200\r\n", "\r\n\r\n").startsWith("HTTP/1.1 416 "));
-    QTest::qWait(50);
-    EXPECT_EQ(heldOpen(path), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heldOpen(path) == 0; }, kEventWaitMs)) << heldOpen(path) << " held open";
     EXPECT_TRUE(ask({}, "<p>kept</p>").startsWith("HTTP/1.1 200 "));
     EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
 }
