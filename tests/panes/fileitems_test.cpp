@@ -1,6 +1,5 @@
 // What the explorer shows for files and volumes, and the file-system layer under it.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <atomic>
 #include <thread>

@@ -1,5 +1,4 @@
 // The folder tree over a temporary folder tree standing in for the machine's volumes.
-#include <QElapsedTimer>
 #include <atomic>
 #include <thread>
 
