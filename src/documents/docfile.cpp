@@ -1,4 +1,5 @@
 #include "documents/docfile.h"
+#include "platform/files/filenames.h"
 
 #include <QPointer>
 
@@ -139,8 +140,14 @@ void saveDocumentAs(DocumentWindow* target, const QString& title) {
     dialog.flags = 0x200804;
     dialog.owner = mainWindow;
     if (!dialog.showSave()) return;
-    const QString path = dialog.fileName;
+    QString path = dialog.fileName;
     if (path.isEmpty()) return;
+    // A file chosen whose name is not UTF-8 comes as its name shows: it is that file that is
+    // replaced, not a new one made beside it under the shown name.
+    if (!fileExists(path)) {
+        const QString behind = pathBehindLossyName(path);
+        if (!behind.isEmpty()) path = behind;
+    }
 
     if (fileExists(path)) {
         if (msgBox("The file '" + path + "' already exists.\n\nDo you want to replace it?", vbYesNo + vbExclamation,

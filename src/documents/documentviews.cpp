@@ -115,11 +115,12 @@ void DocumentWindow::designNotCurrent() {
     if (designWaiters_.isEmpty()) return;
     const QList<DesignWaiter> waiters = std::exchange(designWaiters_, {});
     setBusy(false);
-    // The page may hold changes that could not be read: the document is not taken as saved.
+    // Only a page given something that may change it is waited on: it may hold changes that
+    // could not be read, so the document is not taken as saved.
     if (fileSaved) setFileSaved(this, false);
     msgBox("The design view of '" + fileTitle(filePath) +
-               "' did not answer in time, so its latest changes could not be read. The document stays in "
-               "Design and unsaved; try again in a moment.",
+               "' did not answer and showed no sign of work for a while, so its latest changes could not be "
+               "read. The document stays in Design and unsaved; try again in a moment.",
            vbExclamation, appTitle);
     for (const DesignWaiter& waiter : waiters)
         if (waiter.otherwise) waiter.otherwise();

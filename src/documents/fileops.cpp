@@ -6,6 +6,7 @@
 #include "documents/globals.h"
 #include "mainwindow/frmDontShow.h"
 #include "mainwindow/mdiMain.h"
+#include "platform/files/textfile.h"
 #include "platform/forms/commondialog.h"
 #include "platform/system/shell.h"
 
@@ -94,7 +95,8 @@ QString relativePathTo(const QString& target) {
 
 bool fileExists(const QString& path) {
     if (path.isEmpty()) return false;
-    return QFileInfo(path).isFile();
+    // By the system's bytes: a name that is not UTF-8 is beyond QFileInfo.
+    return fileStampOf(path).known;
 }
 
 bool folderExists(QString& path) {

@@ -12,6 +12,7 @@
 #include "mainwindow/mdiMain.h"
 #include "mainwindow/shutdown.h"
 #include "platform/system/openfilelimit.h"
+#include "platform/files/filenames.h"
 #include "platform/files/ownfiles.h"
 #include "platform/system/screen.h"
 #include "platform/system/terminalsession.h"
@@ -55,7 +56,11 @@ int runProgram(int argc, char** argv) {
     removeLeftoverPrivateFolders(QDir::tempPath());
     resetProgramState();
     watchShutdownRequests();
-    startUp(QCoreApplication::arguments().mid(1));
+    // From the bytes themselves, as the application left them once it took its own options: a
+    // file name that is not UTF-8 keeps every byte, where Qt's list would show it with U+FFFD.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << pathFromNative(QByteArray(argv[i]));
+    startUp(arguments);
     return app.exec();
 }
 

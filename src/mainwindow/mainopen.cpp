@@ -10,6 +10,7 @@
 #include "documents/globals.h"
 #include "documents/progress.h"
 #include "mainwindow/mdiMain.h"
+#include "platform/files/filenames.h"
 #include "platform/forms/commondialog.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/screen.h"
@@ -28,12 +29,27 @@ QString menuText(const QString& path) {
 
 }  // namespace
 
-void mdiMain::openFile(const QString& path) {
+void mdiMain::openFile(const QString& requested) {
+    QString path = requested;
     // Anything that is there but is no file (a folder, a FIFO) is refused further on with the
     // reason, not called missing.
-    if (!QFileInfo::exists(path)) {
-        msgBox("The file '" + path + "' does not exist.", vbExclamation, "File Not Found");
-        return;
+    if (!pathExists(path)) {
+        // A name whose bytes are not UTF-8 comes from the file dialog and the command line as Qt
+        // shows it: the file it stands for is found in its folder.
+        int alike = 0;
+        const QString behind = pathBehindLossyName(path, &alike);
+        if (alike > 1) {
+            msgBox("The file '" + path + "' cannot be opened by this name: its name holds characters that are not "
+                   "UTF-8, and " + QString::number(alike) + " files in its folder show under it. Open it from the "
+                   "file list, which keeps each name apart, or rename it.",
+                   vbExclamation, "File Not Found");
+            return;
+        }
+        if (behind.isEmpty()) {
+            msgBox("The file '" + path + "' does not exist.", vbExclamation, "File Not Found");
+            return;
+        }
+        path = behind;
     }
     if (Form::documentCount() >= kMaxDocuments) {
         msgBox("You already have 99 documents open.", vbExclamation, appTitle);
@@ -130,7 +146,7 @@ void mdiMain::mnuFileReopenArr_Click(int index) {
     if (index < 0 || index >= mnuFileReopenArr.size()) return;
     const QString path = mnuFileReopenArr[index]->data().toString();
     if (path.isEmpty()) return;
-    if (fileExists(path)) {
+    if (fileExists(path) || !pathBehindLossyName(path).isEmpty()) {
         openFile(path);
         return;
     }
@@ -154,10 +170,17 @@ QStringList mdiMain::recentFiles() const {
 void mdiMain::addRecentFile(const QString& path) {
     const int count = int(mnuFileReopenArr.size());
     if (count == 0) return;
-    if (samePath(mnuFileReopenArr[0]->data().toString(), path)) return;
+    // An entry kept as a name that is not UTF-8 shows (from the settings) is the same entry.
+    const auto same = [&path](const QString& entry) {
+        return samePath(entry, path) || (!qtNamesPath(path) && samePath(entry, shownPath(path)));
+    };
+    if (same(mnuFileReopenArr[0]->data().toString())) {
+        mnuFileReopenArr[0]->setData(path);
+        return;
+    }
     int from = count - 1;  // with no match the last entry drops out
     for (int k = 1; k < count; ++k) {
-        if (samePath(mnuFileReopenArr[k]->data().toString(), path)) {
+        if (same(mnuFileReopenArr[k]->data().toString())) {
             from = k;
             break;
         }
@@ -172,7 +195,7 @@ void mdiMain::showRecentItems() {
     for (int i = 0; i < mnuFileReopenArr.size(); ++i) {
         QAction* item = mnuFileReopenArr[i];
         const QString path = item->data().toString();
-        item->setText(menuText(path));
+        item->setText(menuText(shownPath(path)));
         item->setVisible(i == 0 || !path.isEmpty());
     }
 }

@@ -1,6 +1,7 @@
 // The settings model: reading every preference into the program-wide variables and the main
 // window's controls at start, and writing them all back at exit.
 #include "mainwindow/mainsettings.h"
+#include "platform/files/filenames.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -314,7 +315,9 @@ void mdiMain::writeSettings() {
     putNumber(kColors, "UnrecognizedColor", unrecognizedColor);
 
     for (int i = 0; i < mnuFileReopenArr.size(); ++i)
-        put(kReopen, "ReopenArray" + trimNumber(i), mnuFileReopenArr[i]->data().toString());
+        // The settings are text: a name whose bytes are not UTF-8 is kept as it shows, which
+        // Reopen finds the file by again.
+        put(kReopen, "ReopenArray" + trimNumber(i), shownPath(mnuFileReopenArr[i]->data().toString()));
 
     // Custom tags are written when they change; only a change the store refused then is left
     // for now.

@@ -1,5 +1,6 @@
 // Copies of unsaved documents for outside programs.
 #include "mainwindow/previewcopy.h"
+#include "platform/files/filenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ QString previewPathFor(DocumentWindow* doc, QString* error) {
 
     // The work folder is the process's own, so nothing of the user's is written over.
     const QString folder = tempPath + QStringLiteral("preview");
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    ::mkdir(nativePath(folder).constData(), 0700);
     QString text = doc->txtMain->text();
     QString name = QStringLiteral("temp.htm");
     if (!untitled) {

@@ -1,4 +1,5 @@
 #include "panes/fileitems.h"
+#include "platform/files/filenames.h"
 
 #include <QApplication>
 #include <QHash>
@@ -55,8 +56,11 @@ FilePattern::FilePattern(const QString& pattern) {
 
 bool FilePattern::matches(const QString& name) const {
     if (all_) return true;
+    // A name with bytes that are not UTF-8 holds lone surrogates, in which the expressions
+    // would find no text at all.
+    const QString text = shownPath(name);
     for (const QRegularExpression& re : parts_)
-        if (re.match(name).hasMatch()) return true;
+        if (re.match(text).hasMatch()) return true;
     return false;
 }
 

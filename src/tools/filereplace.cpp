@@ -1,4 +1,5 @@
 #include "tools/filereplace.h"
+#include "platform/files/filenames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -256,7 +257,7 @@ FileReplaceOutcome writeFailure(const QString& path, const QString& reason, qint
 
 // Whether this process may write there, asked with the rights it acts with.
 bool mayWrite(const QString& path, int how) {
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), how, AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, nativePath(path).constData(), how, AT_EACCESS) == 0;
 }
 
 }  // namespace

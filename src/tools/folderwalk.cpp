@@ -1,4 +1,5 @@
 #include "tools/folderwalk.h"
+#include "platform/files/filenames.h"
 
 #include <sys/stat.h>
 
@@ -24,7 +25,7 @@ bool TreeWalk::inside(const QString& canonical) const {
 
 bool TreeWalk::firstVisit(const QString& path, QSet<Identity>& seen) {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    if (::stat(nativePath(path).constData(), &st) != 0) return false;
     const Identity id{quint64(st.st_dev), quint64(st.st_ino)};
     if (seen.contains(id)) return false;
     seen.insert(id);
@@ -64,7 +65,7 @@ QStringList TreeWalk::files(const QString& folder, const QString& pattern) {
             // replaced by a new one; the caller names it then.
             if (!entry.isSymLink()) {
                 struct stat st;
-                if (::stat(QFile::encodeName(entry.filePath()).constData(), &st) == 0)
+                if (::stat(nativePath(entry.filePath()).constData(), &st) == 0)
                     hardLinks_[{quint64(st.st_dev), quint64(st.st_ino)}] << entry.filePath();
             }
             continue;
@@ -76,7 +77,7 @@ QStringList TreeWalk::files(const QString& folder, const QString& pattern) {
 
 QStringList TreeWalk::otherNamesOf(const QString& path) const {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return {};
+    if (::lstat(nativePath(path).constData(), &st) != 0 || S_ISLNK(st.st_mode)) return {};
     return hardLinks_.value({quint64(st.st_dev), quint64(st.st_ino)});
 }
 

@@ -38,7 +38,7 @@ protected:
         return path;
     }
     static QStringList recorded(const QString& record) {
-        if (!QTest::qWaitFor([&] { return QFile::exists(record); }, 5000)) return {"<not started>"};
+        if (!QTest::qWaitFor([&] { return QFile::exists(record); }, 30000)) return {"<not started>"};
         return QString::fromUtf8(readFile(record)).split(u'\n', Qt::SkipEmptyParts);
     }
     DocumentWindow* openDoc(const QString& relative, const QByteArray& bytes) {

@@ -1,7 +1,12 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QMdiArea>
 #include <QTest>
 
 #include "mainwindow_fixture.h"
+#include "platform/files/filenames.h"
 #include "platform/system/screen.h"
 
 namespace kavrin::test {
@@ -170,6 +175,98 @@ TEST_F(OpenFileTest, FileOpenUsesTheFiltersAndCancelDoesNothing) {
     expectDialogCancel("open");
     mainWindow->tbrMainA_ButtonClick("open");
     EXPECT_EQ(openPaths(), (QStringList{a}));
+}
+
+// A page whose name is not UTF-8 (copied from an old Latin-1 disk): Qt shows its name with U+FFFD,
+// under which there is no file, and it was "does not exist" from the file list, the open dialog
+// and the command line alike.
+TEST_F(OpenFileTest, APageWhoseNameIsNotUtf8OpensFromTheListAndTheDialogAndSavesOntoItself) {
+    const QByteArray folder = QFile::encodeName(workDir + "latin");
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray raw = folder + "/caf\xe9.html";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "<p>menu</p>\r\n", 13), 13);
+    ::close(fd);
+    const auto folderNames = [&] {
+        QStringList names;
+        for (const FolderEntry& e : listFolder(workDir + "latin", ListWhat::Files).entries) names << e.name;
+        return names;
+    };
+
+    // The file list names it by its bytes.
+    mainWindow->files->setPath(workDir + "latin");
+    mainWindow->populateFileList();
+    ASSERT_EQ(mainWindow->filList->count(), 1);
+    mainWindow->filList->selectOnly(0);
+    mainWindow->mnuFileListOpen_Click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form::documentCount() == 1; }, 20000));
+    DocumentWindow* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(nativePath(doc->filePath), raw);
+    EXPECT_EQ(doc->txtMain->text(), "<p>menu</p>\r\n");
+
+    // Saved onto the same file: nothing new beside it.
+    doc->txtMain->setSelStart(0);
+    QTest::keyClicks(doc->txtMain, "<h1>Caf</h1>");
+    mainWindow->mnuFileSave_Click();
+    EXPECT_TRUE(doc->fileSaved);
+    QFile written;
+    const int back = ::open(raw.constData(), O_RDONLY);
+    ASSERT_GE(back, 0);
+    ASSERT_TRUE(written.open(back, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(written.readAll(), "<h1>Caf</h1><p>menu</p>\r\n");
+    EXPECT_EQ(folderNames().size(), 1) << folderNames().join(' ').toStdString();
+    doc->unload();
+
+    // The open dialog and the command line give the name as Qt shows it.
+    const QString shown = workDir + "latin/caf" + QChar(QChar::ReplacementCharacter) + ".html";
+    ASSERT_FALSE(QFileInfo::exists(shown));
+    expectOpen(shown);
+    mainWindow->mnuFileOpen->trigger();
+    ASSERT_EQ(Form::documentCount(), 1);
+    EXPECT_EQ(nativePath(activeDocument()->filePath), raw);
+    EXPECT_TRUE(activeDocument()->txtMain->text().startsWith("<h1>Caf</h1>"));
+
+    // Two names Qt shows alike cannot be told apart by that name: the message says why.
+    const QByteArray twin = folder + "/caf\xe8.html";
+    const int other = ::open(twin.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(other, 0);
+    ::close(other);
+    expectMsgBox("holds characters that are not UTF-8, and 2 files in its folder show under it", vbOK);
+    mainWindow->openFile(shown);
+    EXPECT_EQ(Form::documentCount(), 1);
+    ASSERT_EQ(::unlink(twin.constData()), 0);
+
+    // The settings are text: the recent list keeps the name as it shows, by which Reopen finds
+    // the file in the next run, and the entry stays one.
+    ASSERT_TRUE(exitProgram());
+    EXPECT_EQ(setting("Reopen", "ReopenArray0"), shown);
+    newRun();
+    start();
+    ASSERT_EQ(mainWindow->recentFiles(), (QStringList{shown}));
+    mainWindow->mnuFileReopenArr_Click(0);
+    ASSERT_EQ(Form::documentCount(), 1);
+    EXPECT_EQ(nativePath(activeDocument()->filePath), raw);
+    EXPECT_EQ(mainWindow->recentFiles().size(), 1);
+
+    // Save As onto it, chosen in the dialog as its name shows: that file is replaced, none is
+    // made beside it under the shown name.
+    newDocument();
+    QTest::keyClicks(activeDocument()->txtMain, "<p>new</p>");
+    expectSave(shown);
+    expectMsgBox("already exists", vbYes);
+    mainWindow->mnuFileSaveAs_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allAnswered() && activeDocument() && activeDocument()->fileSaved; }, 20000));
+    EXPECT_EQ(nativePath(activeDocument()->filePath), raw);
+    EXPECT_EQ(folderNames().size(), 1) << folderNames().join(' ').toStdString();
+    QFile replaced;
+    const int again = ::open(raw.constData(), O_RDONLY);
+    ASSERT_GE(again, 0);
+    ASSERT_TRUE(replaced.open(again, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(replaced.readAll(), "<p>new</p>");
+    // The test's folder is removed by names Qt reads, which reach neither.
+    ::unlink(raw.constData());
 }
 
 }  // namespace

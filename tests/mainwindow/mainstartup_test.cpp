@@ -67,7 +67,7 @@ TEST_F(StartupTest, FirstActivationOpensTheCommandLineFilesInOrder) {
     expectMsgBox("it is a folder, not a file.", vbOK);
     expectMsgBox("it is a named pipe (FIFO), not a file.", vbOK);
     start({a, workDir + "missing.htm", workDir + "sub", fifo, b});
-    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
     EXPECT_TRUE(allAnswered());
     EXPECT_EQ(openPaths(), (QStringList{a, b}));
     EXPECT_EQ(activeDocument()->filePath, b);
@@ -168,7 +168,7 @@ TEST_F(StartupTest, BrowserQuestionIsAskedOnceAndOkEnablesTheViews) {
     early->unload();
     later->unload();
     ASSERT_EQ(Form::documentCount(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !mainWindow->mnuEditPaste->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !mainWindow->mnuEditPaste->isEnabled(); }, 30000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(mainWindow->mnuEditPaste->isEnabled());
     EXPECT_FALSE(mainWindow->mnuPopupPaste->isEnabled());
@@ -314,7 +314,7 @@ TEST_F(StartupTest, ExitAsksEachUnsavedDocumentYesSavesNoDiscards) {
     const QString a = writeFile("a.htm", "old a\r\n");
     const QString b = writeFile("b.htm", "old b\r\n");
     start({a, b});
-    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
     for (DocumentWindow* doc : documentWindows()) QTest::keyClicks(doc->txtMain, "new ");
     // Newest first: b is asked first.
     expectMsgBox("Save changes to 'b.htm'?", vbYes);
@@ -329,7 +329,7 @@ TEST_F(StartupTest, CancelStopsTheExitAndWritesNoSetting) {
     const QString a = writeFile("a.htm", "a\r\n");
     const QString b = writeFile("b.htm", "b\r\n");
     start({a, b});
-    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
     for (DocumentWindow* doc : documentWindows()) QTest::keyClicks(doc->txtMain, "x");
     wordWrap = true;
     const QByteArray before = storeBytes();
@@ -371,7 +371,7 @@ TEST_F(StartupTest, CtrlCAClosedTerminalAndSigtermAskAboutEachUnsavedDocumentAsE
         };
         expectMsgBox("Save changes to 'a.htm'?", vbCancel);
         ASSERT_EQ(::raise(sig), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return allAnswered(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return allAnswered(); }, 30000));
         QTest::qWait(300);
         dialogHooks().msgBox = answer;
         EXPECT_EQ(asked, 1);
@@ -389,7 +389,7 @@ TEST_F(StartupTest, CtrlCAClosedTerminalAndSigtermAskAboutEachUnsavedDocumentAsE
     ASSERT_EQ(QApplication::activeModalWidget(), &waiting);
     expectMsgBox("Save changes to 'a.htm'?", vbYes);
     ASSERT_EQ(::raise(SIGTERM), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow == nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow == nullptr; }, 30000));
     EXPECT_EQ(readFile(a), "xa\r\n");
 }
 

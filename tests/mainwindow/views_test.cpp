@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <iostream>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include "designwait.h"
 #include "mainwindow/shutdown.h"
 #include "mainwindow_fixture.h"
+#include "platform/files/filenames.h"
 #include "platform/web/designfont.h"
 #include "tagdialogs/frmColor.h"
 
@@ -641,22 +644,22 @@ TEST_F(ViewsTest, LeavingDesignWaitsForASlowPageAndKeepsTheEditWhenItNeverAnswer
     ASSERT_TRUE(waitDesignReady(*doc->dhtm, kWait));
     clickToLineEnd(doc, "last");
     ASSERT_TRUE(waitDesignCurrent(*doc->dhtm, kWait));
-    const int timeout = DhtmlEdit::kCurrentTimeoutMs;
-    DhtmlEdit::kCurrentTimeoutMs = 300;
+    const int quiet = DhtmlEdit::kQuietMs;
+    DhtmlEdit::kQuietMs = 300;
     doc->dhtm->holdReports(true);
     QTest::keyClicks(designInput(doc), "D");
     expectMsgBox("did not answer", vbOK);
     doc->tbsMain->setCurrentIndex(0);
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allAnswered(); }, kWait));
     EXPECT_EQ(doc->mode, 2);
     EXPECT_EQ(doc->tbsMain->currentIndex(), 2);
     EXPECT_FALSE(doc->fileSaved);
     const QByteArray onDisk = readFile(pagePath);
     expectMsgBox("did not answer", vbOK);
     mainWindow->mnuFileSave_Click();
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allAnswered(); }, kWait));
     EXPECT_EQ(readFile(pagePath), onDisk);
-    DhtmlEdit::kCurrentTimeoutMs = timeout;
+    DhtmlEdit::kQuietMs = quiet;
 
     // Once it answers, the edit is there.
     doc->dhtm->holdReports(false);
@@ -729,19 +732,57 @@ TEST_F(ViewsTest, LeavingDesignOfALongPageWaitsForItsSlowAnswer) {
     doc->tbsMain->setCurrentIndex(2);
     ASSERT_TRUE(waitDesignReady(*doc->dhtm, 6 * kWait));
     clickToLineEnd(doc, "first");
-    ASSERT_TRUE(waitDesignCurrent(*doc->dhtm, 6 * kWait));
-    const int timeout = DhtmlEdit::kCurrentTimeoutMs;
-    DhtmlEdit::kCurrentTimeoutMs = 1000;
-    doc->dhtm->holdReports(true);
     QTest::keyClicks(designInput(doc), "Q");
+    // Writing out two megabytes takes the page seconds, many more on a loaded machine: the
+    // answer is waited for as long as the page works on it, never taken for one that does not
+    // come (which would show a message no one answers here).
     doc->tbsMain->setCurrentIndex(0);
-    // Well past the time a short page is given, the answer comes.
-    QTest::qWait(1800);
-    EXPECT_EQ(doc->mode, 2);
-    doc->dhtm->holdReports(false);
-    DhtmlEdit::kCurrentTimeoutMs = timeout;
     ASSERT_TRUE(QTest::qWaitFor([&] { return doc->mode == 0; }, 6 * kWait));
     EXPECT_EQ(doc->txtMain->text().toUtf8(), QByteArray(page).replace("<p id=first>Start</p>", "<p id=first>StartQ</p>"));
+}
+
+// The page's process is busy (a long page writing itself out, a machine short of time) for far
+// longer than a page may stay silent: what was typed is waited for as long as the page works.
+// It was given up on after a fixed eight seconds, the document left in Design and unsaved.
+TEST_F(ViewsTest, LeavingDesignWaitsForABusyPageAsLongAsItWorks) {
+    DocumentWindow* doc = openPage();
+    design(doc);
+    clickToLineEnd(doc, "last");
+    ASSERT_TRUE(waitDesignCurrent(*doc->dhtm, kWait));
+    const int quiet = DhtmlEdit::kQuietMs;
+    DhtmlEdit::kQuietMs = 1000;
+    doc->dhtm->view()->page()->runJavaScript("(() => { const t = Date.now(); while (Date.now() - t < 5000) {} })()",
+                                             QWebEngineScript::ApplicationWorld);
+    QTest::keyClicks(designInput(doc), "Q");
+    doc->tbsMain->setCurrentIndex(0);
+    EXPECT_EQ(doc->mode, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->mode == 0; }, 3 * kWait));
+    DhtmlEdit::kQuietMs = quiet;
+    EXPECT_TRUE(doc->txtMain->text().contains("<p id=last>The endQ</p>"));
+    EXPECT_FALSE(doc->fileSaved);
+    EXPECT_TRUE(shownMessages.isEmpty()) << shownMessages.join('\n').toStdString();
+}
+
+// A document only looked at in Design (clicked into, the caret moved, text selected and copied)
+// holds nothing the page must tell: it leaves Design at once and stays saved, however busy the
+// page's process is. It waited for the page's answer, and a busy page left it in Design and
+// marked unsaved.
+TEST_F(ViewsTest, LeavingDesignOfADocumentOnlyLookedAtNeedsNoAnswerAndKeepsItSaved) {
+    DocumentWindow* doc = openPage();
+    const QString source = doc->txtMain->text();
+    design(doc);
+    clickToLineEnd(doc, "last");
+    doc->dhtm->view()->page()->runJavaScript("(() => { const t = Date.now(); while (Date.now() - t < 12000) {} })()",
+                                             QWebEngineScript::ApplicationWorld);
+    QTest::mouseClick(designInput(doc), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(designInput(doc), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(designInput(doc), Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(designInput(doc), Qt::Key_C, Qt::ControlModifier);
+    doc->tbsMain->setCurrentIndex(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->mode == 0; }, kWait));
+    EXPECT_TRUE(doc->fileSaved);
+    EXPECT_EQ(doc->txtMain->text(), source);
+    EXPECT_TRUE(shownMessages.isEmpty()) << shownMessages.join('\n').toStdString();
 }
 
 TEST_F(ViewsTest, ClosingRightAfterTypingInDesignAsksAboutWhatWasTyped) {
@@ -1523,6 +1564,39 @@ TEST_F(ViewsTest, TheAddressBoxShowsTheDocumentsOwnFileWhateverItsScriptSaysItsA
     EXPECT_TRUE(QTest::qWaitFor([&] { return js(page, "location.hash").toString() == "#end"; }, kWait));
     EXPECT_EQ(js(page, "document.getElementById('end').textContent").toString(), "end");
     EXPECT_EQ(mainWindow->cboUrl->currentText(), path + "#end");
+}
+
+// A page whose name is not UTF-8 (caf\xe9.html): Browse asked the program's server for the name
+// as Qt shows it, under which there is no file, and showed "page can't be found".
+TEST_F(ViewsTest, APageWhoseNameIsNotUtf8ShowsInBrowseAndDesign) {
+    const QByteArray folder = QFile::encodeName(workDir + "latin");
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray raw = folder + "/caf\xe9.html";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "<p id=m>menu</p>\r\n", 18), 18);
+    ::close(fd);
+    mainWindow->openFile(pathFromNative(raw));
+    DocumentWindow* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+
+    QSignalSpy loaded(doc->webBrowser->view(), &QWebEngineView::loadFinished);
+    view(doc, 1);
+    ASSERT_TRUE(loaded.wait(kWait) || loaded.count() > 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return js(doc->webBrowser->view(), "document.getElementById('m') ? document.getElementById('m').textContent : ''")
+                   .toString() == "menu";
+    }, kWait));
+    view(doc, 0);
+    // The browse copy went with Browse: the folder holds the page alone.
+    EXPECT_EQ(listFolder(workDir + "latin", ListWhat::Files).entries.size(), 1);
+
+    design(doc);
+    EXPECT_TRUE(currentHtml(*doc->dhtm).contains("menu"));
+    view(doc, 0);
+    EXPECT_TRUE(doc->fileSaved);
+    // The test's folder is removed by names Qt reads, which do not reach it.
+    ::unlink(raw.constData());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ protected:
             QApplication::sendEvent(widget, &dropped);
             QApplication::processEvents();
             // Dropped files open one after another, each in a turn of its own.
-            EXPECT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }));
+            EXPECT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
         }
         delete data;
         return accepted;

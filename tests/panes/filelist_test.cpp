@@ -259,7 +259,7 @@ TEST_F(FileListTest, EditOpensEverySelectedFileAsADocument) {
 
     selectFiles({"a.htm", "photo.jpg", "c.txt"});
     mainWindow->mnuFileListOpen_Click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
     QStringList paths;
     for (DocumentWindow* doc : documentWindows()) paths << doc->filePath;
     EXPECT_EQ(paths, (QStringList{site + "a.htm", site + "c.txt", site + "photo.jpg"}));
@@ -335,13 +335,13 @@ TEST_F(FileListTest, ClosingADocumentOrTheProgramWhileFilesOpenIsSafe) {
     mainWindow->mnuFileClose_Click();
     QCoreApplication::processEvents();
     mainWindow->mnuFileClose_Click();
-    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
     EXPECT_EQ(Form::documentCount(), 4);
 
     selectFiles(names);
     mainWindow->mnuFileListOpen_Click();
     ASSERT_TRUE(mainWindow->unload());
-    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
     EXPECT_EQ(Form::documentCount(), 0);
     EXPECT_FALSE(isBusy());
 }

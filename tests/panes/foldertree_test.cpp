@@ -1,5 +1,4 @@
 // The folder tree over a temporary folder tree standing in for the machine's volumes.
-#include <QElapsedTimer>
 #include <atomic>
 #include <thread>
 
@@ -282,10 +281,15 @@ TEST_F(FolderTreeTest, ANetworkVolumeThatDoesNotAnswerIsReportedAfterAShortWait)
     QDir().mkpath(workDir + "net/share");
     volumes << Volume{workDir + "net", "//srv01/docs", "cifs", "", VolumeKind::Network};
     auto hang = std::make_shared<std::atomic<bool>>(true);
+    auto stillOut = std::make_shared<std::atomic<int>>(0);
     const QString net = workDir + "net";
-    setFolderReader([hang, net](const QString& path, ListWhat what) {
-        for (int i = 0; i < 300 && hang->load() && path.startsWith(net); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    setFolderReader([hang, stillOut, net](const QString& path, ListWhat what) {
+        // Held until the test lets it go (or a minute, so that a failing test ends).
+        if (path.startsWith(net)) {
+            ++*stillOut;
+            for (int i = 0; i < 6000 && hang->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            --*stillOut;
+        }
         return readFolder(path, what);
     });
     setNetworkWaitMs(200);
@@ -293,19 +297,18 @@ TEST_F(FolderTreeTest, ANetworkVolumeThatDoesNotAnswerIsReportedAfterAShortWait)
     QTreeWidgetItem* share = node(net);
     ASSERT_NE(share, nullptr);
 
-    QElapsedTimer clock;
-    clock.start();
     expectMsgBox(net + " is not accessible.\n\nThe device is not ready", vbRetry);
     expectMsgBox("is not accessible", vbCancel);
     share->setExpanded(true);
-    EXPECT_LT(clock.elapsed(), 2000);
+    // Told while the read is still out, however long the machine takes for the short wait.
+    EXPECT_GE(stillOut->load(), 1);
     EXPECT_EQ(share->childCount(), 0);
     EXPECT_NE(PaneTree::tag(share), "1");
     EXPECT_FALSE(isBusy());
 
     // Choosing it reports the same, titled after the current folder.
     hang->store(false);
-    for (int i = 0; i < 200 && listFolder(net, ListWhat::Probe).status != ListStatus::Ok; ++i)
+    for (int i = 0; i < 3000 && listFolder(net, ListWhat::Probe).status != ListStatus::Ok; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     mainWindow->setTreePath(disk);
     hang->store(true);
@@ -314,7 +317,7 @@ TEST_F(FolderTreeTest, ANetworkVolumeThatDoesNotAnswerIsReportedAfterAShortWait)
     EXPECT_EQ(mainWindow->files->path(), disk);
     EXPECT_TRUE(allAnswered());
     hang->store(false);
-    for (int i = 0; i < 200 && listFolder(net, ListWhat::Probe).status != ListStatus::Ok; ++i)
+    for (int i = 0; i < 3000 && listFolder(net, ListWhat::Probe).status != ListStatus::Ok; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 

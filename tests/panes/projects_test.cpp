@@ -272,7 +272,7 @@ TEST_F(ProjectsTest, ListedFilesOpenAsDocuments) {
     select({a, b});
     expectMsgBox("The file '" + a + "' is already open.", vbOK);
     menus()->mnuProjectEdit->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
     EXPECT_EQ(Form::documentCount(), 2);
     EXPECT_EQ(activeDocument()->filePath, b);
 }

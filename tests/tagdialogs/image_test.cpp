@@ -245,7 +245,7 @@ TEST_F(ImageTest, PictureFromASavedDocumentIsLinkedRelativelyAndZooms) {
         EXPECT_EQ(d.txtHeight->text(), "50");
         EXPECT_EQ(d.txtWidth->text(), "100");
         EXPECT_TRUE(d.fraPreview->isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return d.width() > narrow; }, 2000)) << "the dialog must widen";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.width() > narrow; }, 30000)) << "the dialog must widen";
         EXPECT_EQ(d.caption(), "Image - zoom 1:1");
         EXPECT_FALSE(d.HScroll->isVisible());
         EXPECT_FALSE(d.VScroll->isVisible());

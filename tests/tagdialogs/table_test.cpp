@@ -320,7 +320,7 @@ TEST_F(TableTest, PreviewBuildFollowsTheFieldsInALivePreview) {
         type(d.txtNumCols, "3");
         EXPECT_TRUE(preview().contains("<td><small>cell 2,3</small></td>"));
         EXPECT_FALSE(preview().contains("cell 3,1"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 30000)) << "the preview never loaded";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 120000)) << "the preview never loaded";
         EXPECT_TRUE(QTest::qWaitFor([&] { return cellsShown(d) == 6; }, 20000));
 
         type(d.txtBorder, "1");

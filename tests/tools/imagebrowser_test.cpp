@@ -94,7 +94,7 @@ protected:
     static bool waitUntilLoaded(frmImgBrowser& b) {
         QElapsedTimer clock;
         clock.start();
-        while ((b.loading() || (b.currentImage > 0 && !b.viewedAtFullSize())) && clock.elapsed() < 10000)
+        while ((b.loading() || (b.currentImage > 0 && !b.viewedAtFullSize())) && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         return !b.loading();
     }

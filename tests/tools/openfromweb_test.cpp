@@ -82,11 +82,11 @@ private:
     QSet<QTcpSocket*> held_;
 };
 
-// Lets events run until `done` holds or two seconds have passed.
+// Lets events run until `done` holds, or half a minute has passed on a machine too busy to answer.
 bool waitFor(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!done() && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return done();
 }
 

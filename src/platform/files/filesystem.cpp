@@ -1,4 +1,5 @@
 #include "platform/files/filesystem.h"
+#include "platform/files/filenames.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,7 +46,7 @@ QString decodeMountField(const QByteArray& field) {
         }
         out.append(field[i]);
     }
-    return QFile::decodeName(out);
+    return pathFromNative(out);
 }
 
 bool underAny(const QString& path, std::initializer_list<const char*> roots) {
@@ -91,7 +92,7 @@ bool deviceIsRemovable(const QString& device) {
 QString decodeLabel(const QString& name) {
     // udev writes unsafe characters of a label as "\xHH".
     QByteArray out;
-    const QByteArray in = QFile::encodeName(name);
+    const QByteArray in = nativePath(name);
     for (int i = 0; i < in.size(); ++i) {
         if (in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x') {
             bool ok = false;
@@ -354,7 +355,7 @@ bool isOnNetworkVolume(const QString& path) {
 
 FolderListing readFolder(const QString& path, ListWhat what) {
     if (path.isEmpty()) return failure(ENOENT);
-    DIR* dir = opendir(QFile::encodeName(path).constData());
+    DIR* dir = opendir(nativePath(path).constData());
     if (!dir) return failure(errno);
     FolderListing result;
     if (what == ListWhat::Probe) {
@@ -375,7 +376,7 @@ FolderListing readFolder(const QString& path, ListWhat what) {
             folder = S_ISDIR(st.st_mode);
         }
         FolderEntry entry;
-        entry.name = QFile::decodeName(e->d_name);
+        entry.name = pathFromNative(e->d_name);
         entry.isFolder = folder;
         if (what == ListWhat::Files) {
             if (folder || !haveStat) continue;
@@ -482,7 +483,7 @@ QString joinPath(const QString& folder, const QString& name) {
 bool entryExists(const QString& path) {
     if (path.isEmpty()) return false;
     struct stat st {};
-    return lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return lstat(nativePath(path).constData(), &st) == 0;
 }
 
 bool renameNoReplace(const QString& from, const QString& to, QString* error) {
@@ -490,8 +491,8 @@ bool renameNoReplace(const QString& from, const QString& to, QString* error) {
         if (error) *error = why;
         return false;
     };
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = nativePath(from);
+    const QByteArray target = nativePath(to);
     if (renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
     int failed = errno;
     if (failed == EINVAL || failed == ENOSYS || failed == ENOTSUP) {
@@ -507,8 +508,8 @@ bool renameNoReplace(const QString& from, const QString& to, QString* error) {
 bool sameFileOnDisk(const QString& a, const QString& b) {
     struct stat first {};
     struct stat second {};
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0) return false;
-    if (::stat(QFile::encodeName(b).constData(), &second) != 0) return false;
+    if (::stat(nativePath(a).constData(), &first) != 0) return false;
+    if (::stat(nativePath(b).constData(), &second) != 0) return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
@@ -517,8 +518,8 @@ bool moveFileSafely(const QString& from, const QString& to, bool replace, QStrin
         if (error) *error = why;
         return false;
     };
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = nativePath(from);
+    const QByteArray target = nativePath(to);
     int failed = 0;
     if (replace) {
         failed = ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;

@@ -1,4 +1,5 @@
 #include "platform/files/ownfiles.h"
+#include "platform/files/filenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,9 +168,9 @@ int linkUnnamed(int fd, const QByteArray& to) {
 
 }  // namespace
 
-WorkFile::WorkFile(const QString& target) : target_(QFile::encodeName(QFileInfo(target).absoluteFilePath())) {
+WorkFile::WorkFile(const QString& target) : target_(nativePath(QFileInfo(target).absoluteFilePath())) {
     for (int n = 1; n <= kWorkNames; ++n) removeIfAbandoned(workName(target_, n));
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const QByteArray folder = nativePath(QFileInfo(target).absolutePath());
     if (unnamedAllowed) {
         fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
@@ -286,7 +287,7 @@ bool earlierBackup(const QByteArray& name, const struct stat* original) {
 OwnWrite writeOwn(const QString& path, const FdWriter& write, QString* error, int mode, bool durable, Slot slot,
                   const struct stat* like = nullptr, const QByteArray& likeName = QByteArray()) {
     const QFileInfo info(path);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray target = nativePath(info.absoluteFilePath());
     auto fail = [&](int code) {
         if (error)
             *error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), writeReason(code));
@@ -365,7 +366,7 @@ OwnWrite writeOwnFile(const QString& path, const std::function<bool(const OwnByt
 }
 
 OwnWrite writeBackupOf(const QString& original, const QByteArray& bytes, QString* error) {
-    const QByteArray name = QFile::encodeName(QFileInfo(original).absoluteFilePath());
+    const QByteArray name = nativePath(QFileInfo(original).absoluteFilePath());
     struct stat st {};
     // A page that is gone meanwhile leaves a backup only its user may read.
     const bool known = ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
@@ -373,10 +374,10 @@ OwnWrite writeBackupOf(const QString& original, const QByteArray& bytes, QString
                     known ? &st : nullptr, name);
 }
 
-bool isOwnFile(const QString& path) { return isOwn(QFile::encodeName(QFileInfo(path).absoluteFilePath())); }
+bool isOwnFile(const QString& path) { return isOwn(nativePath(QFileInfo(path).absoluteFilePath())); }
 
 bool removeOwnFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray name = nativePath(QFileInfo(path).absoluteFilePath());
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0) return errno == ENOENT;
     if (!isOwn(name)) return false;
@@ -394,8 +395,8 @@ QString writePrivateFile(const QString& folder, const QString& name, const QByte
     QString stem = info.fileName();
     stem.chop(suffix.size());
     if (stem.isEmpty()) stem = QStringLiteral("copy");
-    const QByteArray suffixBytes = QFile::encodeName(suffix);
-    QByteArray path = QFile::encodeName(base + stem + QStringLiteral("-XXXXXX")) + suffixBytes;
+    const QByteArray suffixBytes = nativePath(suffix);
+    QByteArray path = nativePath(base + stem + QStringLiteral("-XXXXXX")) + suffixBytes;
     const int fd = ::mkostemps(path.data(), int(suffixBytes.size()), O_CLOEXEC);
     auto fail = [&](int code) {
         if (error)
@@ -414,7 +415,7 @@ QString writePrivateFile(const QString& folder, const QString& name, const QByte
     ::close(fd);
     remember(path);
     if (error) error->clear();
-    return QFile::decodeName(path);
+    return pathFromNative(path);
 }
 
 namespace {
@@ -425,7 +426,7 @@ constexpr char kLedger[] = "files-beside";
 void removeAtNextStart(const QString& path) {
     QFile ledger(processTempFolder() + QLatin1String(kLedger));
     if (!ledger.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    ledger.write(QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\n');
+    ledger.write(nativePath(QFileInfo(path).absoluteFilePath()) + '\n');
 }
 
 QString privateFolderPrefix() { return QStringLiteral("kavrin-"); }
@@ -475,7 +476,7 @@ qint64 markedBy(int dir, const struct stat& folder) {
 qint64 provenFolderOwner(const QString& path) {
     const qint64 pid = pidInName(QFileInfo(path).fileName());
     if (pid == 0) return 0;
-    const int dir = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int dir = ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return 0;
     struct stat folder {};
     const bool proven = ::fstat(dir, &folder) == 0 && S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid() &&
@@ -491,7 +492,7 @@ bool removeFolderAndNoted(const QString& path) {
         // Only a file that still carries the mark goes: the user may have put one of their own
         // in its place since.
         for (const QByteArray& line : ledger.readAll().split('\n'))
-            if (!line.isEmpty()) removeOwnFile(QFile::decodeName(line));
+            if (!line.isEmpty()) removeOwnFile(pathFromNative(line));
     }
     return QDir(path).removeRecursively();
 }
@@ -499,7 +500,7 @@ bool removeFolderAndNoted(const QString& path) {
 }  // namespace
 
 bool isWorkFolder(const QString& path) {
-    const int dir = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int dir = ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return false;
     struct stat folder {};
     const bool work = ::fstat(dir, &folder) == 0 && folder.st_uid == ::geteuid() && markedBy(dir, folder) != 0;
@@ -510,7 +511,7 @@ bool isWorkFolder(const QString& path) {
 QString makePrivateFolder(const QString& tempRoot, QString* error) {
     QString root = tempRoot;
     if (!root.endsWith(u'/')) root += u'/';
-    QByteArray name = QFile::encodeName(root + privateFolderPrefix() + QString::number(::getpid()) +
+    QByteArray name = nativePath(root + privateFolderPrefix() + QString::number(::getpid()) +
                                         QStringLiteral("-XXXXXX"));
     auto fail = [&](int code) {
         if (error)
@@ -531,11 +532,11 @@ QString makePrivateFolder(const QString& tempRoot, QString* error) {
     }
     if (dir >= 0) ::close(dir);
     if (code != 0) {
-        QDir(QFile::decodeName(name)).removeRecursively();
+        QDir(pathFromNative(name)).removeRecursively();
         return fail(code);
     }
     if (error) error->clear();
-    return QFile::decodeName(name);
+    return pathFromNative(name);
 }
 
 bool removePrivateFolder(const QString& path) {

@@ -1,4 +1,5 @@
 #include "platform/files/settingsstore.h"
+#include "platform/files/filenames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -266,7 +267,7 @@ QHash<QString, QString> readProblems;
 Stamp stampOf(const QString& path) {
     Stamp st;
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return st;
+    if (::stat(nativePath(path).constData(), &info) != 0) return st;
     st.exists = true;
     st.regular = S_ISREG(info.st_mode);
     st.inode = quint64(info.st_ino);
@@ -626,10 +627,10 @@ void dropUnusedText(Store& store) {
 // Moves a file that cannot be read out of the way under a new name beside it, replacing
 // nothing; the new name, or "" when it could not be moved.
 QString moveAside(const QString& path) {
-    const QByteArray from = QFile::encodeName(path);
+    const QByteArray from = nativePath(path);
     for (int n = 1; n <= 99; ++n) {
         const QString aside = path + QStringLiteral(".unreadable") + (n == 1 ? QString() : '-' + QString::number(n));
-        const QByteArray to = QFile::encodeName(aside);
+        const QByteArray to = nativePath(aside);
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return aside;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return {};

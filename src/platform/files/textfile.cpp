@@ -1,4 +1,5 @@
 #include "platform/files/textfile.h"
+#include "platform/files/filenames.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -251,13 +252,13 @@ FileStamp stampFrom(const struct stat& info) {
 
 FileStamp fileStampOf(const QString& path) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    if (::stat(nativePath(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     return stampFrom(info);
 }
 
 QString specialFileKind(const QString& path) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    if (::stat(nativePath(path).constData(), &info) != 0) return {};
     if (S_ISREG(info.st_mode)) return {};
     if (S_ISDIR(info.st_mode)) return QStringLiteral("a folder");
     if (S_ISFIFO(info.st_mode)) return QStringLiteral("a named pipe (FIFO)");
@@ -272,7 +273,7 @@ bool readRegularFile(const QString& path, QByteArray* bytes, QString* error, qin
         if (error) *error = fileError(QStringLiteral("Cannot open"), path, reason);
         return false;
     };
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = nativePath(path);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) return fail(QStringLiteral("the file does not exist."));
     // Checked on the opened descriptor too, so nothing can be swapped in between.
@@ -402,8 +403,8 @@ namespace {
 QString writeFailureReason(const QString& path, const QString& qtReason) {
     const QFileInfo info(path);
     const QString folder = QDir::toNativeSeparators(info.absolutePath()) + '/';
-    const QByteArray folderName = QFile::encodeName(info.absolutePath());
-    const QByteArray fileName = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folderName = nativePath(info.absolutePath());
+    const QByteArray fileName = nativePath(info.absoluteFilePath());
     if (!QFileInfo(info.absolutePath()).isDir())
         return QStringLiteral("the folder \"%1\" does not exist.").arg(folder);
     if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
@@ -422,18 +423,63 @@ QString writeFailureReason(const QString& path, const QString& qtReason) {
 
 }  // namespace
 
+namespace {
+
+// A name with bytes that are not UTF-8 is beyond Qt's save file, which would write a new file
+// under the name as Qt shows it: the work file is written and renamed by the system's bytes.
+bool writeUnderNativeName(const QString& path, const QByteArray& bytes, QString* error, FileStamp* stamp) {
+    auto fail = [&](const QString& reason) {
+        if (error) *error = fileError(QStringLiteral("Cannot save"), path, reason);
+        return false;
+    };
+    auto systemReason = [](int code) { return QString::fromStdString(std::error_code(code, std::generic_category()).message()); };
+    const QByteArray name = nativePath(path);
+    struct stat old {};
+    const bool existed = ::lstat(name.constData(), &old) == 0;
+    // Saved through, a link would be replaced by a file of its own.
+    if (existed && S_ISLNK(old.st_mode))
+        return fail(QStringLiteral("its name holds characters that are not UTF-8 and it is a link; save it under another name."));
+    WorkFile work(path);
+    if (work.fd() < 0) return fail(writeFailureReason(path, systemReason(work.error())));
+    if (existed) {
+        takeAccessOf(work.fd(), old, name);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(work.fd(), 0666 & ~mask);
+    }
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(work.fd(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(writeFailureReason(path, systemReason(n < 0 ? errno : ENOSPC)));
+        done += n;
+    }
+    if (::fsync(work.fd()) != 0) return fail(writeFailureReason(path, systemReason(errno)));
+    struct stat written {};
+    const bool known = ::fstat(work.fd(), &written) == 0;
+    if (const int code = work.commit(true); code != 0) return fail(writeFailureReason(path, systemReason(code)));
+    if (stamp) *stamp = known ? stampFrom(written) : fileStampOf(path);
+    if (error) error->clear();
+    return true;
+}
+
+}  // namespace
+
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, FileStamp* stamp) {
+    if (const QString kind = specialFileKind(path); !kind.isEmpty()) {
+        if (error) *error = fileError(QStringLiteral("Cannot save"), path, QStringLiteral("it is %1, not a file.").arg(kind));
+        return false;
+    }
+    if (!qtNamesPath(path)) return writeUnderNativeName(path, bytes, error, stamp);
     QSaveFile f(path);
     auto fail = [&](const QString& reason) {
         if (error) *error = fileError(QStringLiteral("Cannot save"), path, writeFailureReason(path, reason));
         return false;
     };
-    if (const QString kind = specialFileKind(path); !kind.isEmpty())
-        return fail(QStringLiteral("it is %1, not a file.").arg(kind));
     if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
     // The save file copies the old file's permissions as this process sees them, which for root
     // adds the write bit a read-only page did not have; owner and group it does not copy at all.
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = nativePath(path);
     struct stat old {};
     if (::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode)) takeAccessOf(f.handle(), old, name);
     // The explicit flush matters: commit() does not notice a failure of its own final flush, so
@@ -524,7 +570,7 @@ bool copyFileAtomically(const QString& from, const QString& to, bool replace, QS
 
     struct stat original {};
     if (::fstat(in.handle(), &original) == 0) {
-        takeAccessOf(work.fd(), original, QFile::encodeName(from));
+        takeAccessOf(work.fd(), original, nativePath(from));
         const struct timespec times[2] = {{0, UTIME_OMIT}, original.st_mtim};
         ::futimens(work.fd(), times);
     }

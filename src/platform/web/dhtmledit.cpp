@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "platform/forms/eventwatcher.h"
 #include "platform/web/pagebase.h"
 #include "platform/forms/msgbox.h"
+#include "platform/system/processwork.h"
 
 static void initDesignerResources() { Q_INIT_RESOURCE(designer); }
 
@@ -104,7 +106,7 @@ DhtmlEdit::DhtmlEdit(QWidget* parent) : LazyWebView(parent) {
     bridge_ = new DesignBridge(this);
     flushTimer_ = new QTimer(this);
     flushTimer_->setSingleShot(true);
-    connect(flushTimer_, &QTimer::timeout, this, &DhtmlEdit::flushTimedOut);
+    connect(flushTimer_, &QTimer::timeout, this, &DhtmlEdit::waitedQuietly);
     showTimer_ = new QTimer(this);
     showTimer_->setSingleShot(true);
     connect(showTimer_, &QTimer::timeout, this, &DhtmlEdit::showWithoutWaiting);
@@ -159,13 +161,14 @@ void DhtmlEdit::viewCreated() {
         runReporting(QStringLiteral("kv.state()"), [this, pos](const QVariantMap&) { emit ShowContextMenu(pos.x(), pos.y()); });
     });
     connect(page, &QWebEnginePage::loadFinished, this, &DhtmlEdit::pageLoaded);
+    connect(page, &QWebEnginePage::loadProgress, this, &DhtmlEdit::noteLife);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &DhtmlEdit::pageProcessGone);
     watchInput();
 }
 
 void DhtmlEdit::watchInput() {
-    // Typing and clicks go straight to the engine; noting them tells a read that the page owes
-    // a report.
+    // Typing and clicks go straight to the engine; noting what may change the page tells a read
+    // that the page owes a report.
     if (QWidget* proxy = view()->focusProxy()) proxy->installEventFilter(this);
     for (QWidget* child : view()->findChildren<QWidget*>()) child->installEventFilter(this);
 }
@@ -174,11 +177,15 @@ bool DhtmlEdit::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         ++keysSent_;
-        noteInput();
+        noteInput(keyMayEdit(static_cast<QKeyEvent*>(event)));
         break;
-    case QEvent::InputMethod:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection of the window system; the others place the
+        // caret or select.
+        noteInput(static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton);
+        break;
+    case QEvent::InputMethod:
     case QEvent::Drop:
         noteInput();
         break;
@@ -418,6 +425,7 @@ void DhtmlEdit::receiveReport(const QVariant& report, std::function<void(const Q
         held_.append({report, std::move(after)});
         return;
     }
+    noteLife();
     applyState(report, true);
     if (after) after(report.toMap());
 }
@@ -487,7 +495,9 @@ void DhtmlEdit::runReporting(const QString& script, std::function<void(const QVa
     });
 }
 
-void DhtmlEdit::noteInput() { ++inputs_; }
+void DhtmlEdit::noteInput(bool edits) {
+    if (edits) ++inputs_;
+}
 
 // ---- Input while the page is being built ---------------------------------------------------------
 
@@ -508,6 +518,37 @@ bool isPageKey(const QKeyEvent* key) {
     for (QKeySequence::StandardKey standard : editing)
         if (key->matches(standard)) return true;
     return false;
+}
+
+bool keyMayEdit(const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Escape:
+        return false;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // With Ctrl or Shift they move by words or select; with Alt or Meta they may be anything.
+        return (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0;
+    default:
+        return !key->matches(QKeySequence::Copy) && !key->matches(QKeySequence::SelectAll);
+    }
 }
 
 void DhtmlEdit::catchInput() {
@@ -640,7 +681,7 @@ bool DhtmlEdit::isCurrent() const {
     return !ready_ || readOnly_ || (htmlInputs_ == inputs_ && pageChanges_ <= htmlChanges_);
 }
 
-void DhtmlEdit::requestCurrent(int timeoutMs) {
+void DhtmlEdit::requestCurrent(int quietMs) {
     if (isCurrent()) {
         QTimer::singleShot(0, this, [this] {
             if (isCurrent()) emit becameCurrent();
@@ -650,9 +691,11 @@ void DhtmlEdit::requestCurrent(int timeoutMs) {
     }
     if (!flushTimer_->isActive()) {
         // Each answer writes out and hands over the whole page: a long one takes seconds, more
-        // on a busy machine, and is not to be taken for a page that does not answer.
-        flushTimer_->start(timeoutMs + int(std::min<qsizetype>(html_.size() / 512, 120000)));
+        // on a busy machine, and is not to be taken for a page that does not answer. Only a page
+        // that shows no sign of work for a while is given up on.
+        flushTimer_->start(quietMs + int(std::min<qsizetype>(html_.size() / 512, 120000)));
         flushAsked_.start();
+        workSeen_ = mainThreadCpuMs(view()->page() ? view()->page()->renderProcessPid() : 0);
     }
     lastFlushHtml_.clear();
     if (!flushing_) sendFlush();
@@ -701,6 +744,29 @@ void DhtmlEdit::takeFlush(const QVariantMap& map) {
         if (isCurrent()) emit becameCurrent();
         else requestCurrent();
     });
+}
+
+void DhtmlEdit::noteLife() {
+    if (flushTimer_->isActive()) flushTimer_->start();
+}
+
+void DhtmlEdit::waitedQuietly() {
+    if (isCurrent()) {
+        flushing_ = false;
+        return;
+    }
+    // A page that writes out a long answer, or whose process gets little of a loaded machine's
+    // time, runs on; one standing still has stopped answering. A few scheduler ticks in the
+    // whole wait (a caret blinking) are no work.
+    const qint64 pid = view()->page() ? view()->page()->renderProcessPid() : 0;
+    const qint64 work = mainThreadCpuMs(pid);
+    const qint64 least = std::max<qint64>(30, flushTimer_->interval() / 50);
+    if (work >= 0 && workSeen_ >= 0 && work - workSeen_ >= least) {
+        workSeen_ = work;
+        flushTimer_->start();
+        return;
+    }
+    flushTimedOut();
 }
 
 void DhtmlEdit::flushTimedOut() {
@@ -818,7 +884,7 @@ void DhtmlEdit::pageAction(int command) {
     default: return;
     }
     view()->page()->triggerAction(action);
-    noteInput();
+    noteInput(command != DECMD_COPY && command != DECMD_SELECTALL);
 }
 
 QVariant DhtmlEdit::ExecCommand(int command, int option, const QVariant& argument) {
@@ -850,7 +916,7 @@ QVariant DhtmlEdit::ExecCommand(int command, int option, const QVariant& argumen
                                     command == DECMD_UNDO || command == DECMD_REDO;
     if (readOnly_ || (!states_.contains(command) && !clipboardOrHistory)) return QVariant();
     const QString arg = jsValue(argument.isNull() ? QVariant(QString()) : argument);
-    noteInput();
+    noteInput(command != DECMD_COPY && command != DECMD_SELECTALL);
     runReporting(QStringLiteral("kv.exec(%1, %2)").arg(command).arg(arg), [this, command, clipboardOrHistory](const QVariantMap& result) {
         // The page may refuse the clipboard to a script; the engine's own action then does it.
         if (clipboardOrHistory && !result.value(QStringLiteral("ok")).toBool()) pageAction(command);

@@ -101,6 +101,9 @@ constexpr int kDesignDeepestNesting = 512;
 // editing keys. Those typed while the page is being built are kept for it; any other key with
 // Ctrl or Alt reaches the program's own shortcuts (Save, a menu) as usual.
 bool isPageKey(const QKeyEvent* key);
+// Keys that may change the page: all but moving the caret, selecting, copying and the modifiers
+// held alone.
+bool keyMayEdit(const QKeyEvent* key);
 
 class DesignBridge;
 class EventWatcher;
@@ -157,19 +160,23 @@ public:
 
     // The page has loaded and can be edited (or shown, for a page that cannot be edited).
     bool isReady() const { return ready_; }
-    // The HTML held was read after the last input and command: nothing the user did is missing.
-    // Keys typed while the page is being built are kept and go into it, in order, once it is
-    // ready; until then it is not current.
+    // The HTML held was read after the last input and command that could change the page:
+    // nothing the user did to it is missing. Clicks, and keys that only move the caret, select or
+    // copy, change nothing, so a page only looked at stays current. Keys typed while the page is
+    // being built are kept and go into it, in order, once it is ready; until then it is not
+    // current.
     bool isCurrent() const;
     // Every change the page has reported, and every key sent to it, is in a copy of the page
     // held here (the last answer, or the copy read while the user paused): what would be kept
     // if the page's process ended now.
     bool holdsAllReported() const;
-    // Asks the page for its HTML as it stands; `becameCurrent` follows, or `notCurrent` when
-    // the page has not answered within `timeoutMs`, and two seconds more for each megabyte of
-    // the page (or has not loaded).
-    void requestCurrent(int timeoutMs = kCurrentTimeoutMs);
-    static inline int kCurrentTimeoutMs = 8000;
+    // Asks the page for its HTML as it stands; `becameCurrent` follows, or `notCurrent` once the
+    // page has shown no sign of work for `quietMs`, and two seconds more for each megabyte of the
+    // page: no report, no progress of its load, and its process's main thread standing still (a
+    // page busy with a long answer on a loaded machine is waited for as long as it works). Its
+    // process ending ends the wait at once (`pageProcessEnded`).
+    void requestCurrent(int quietMs = kQuietMs);
+    static inline int kQuietMs = 8000;
     // How long a loaded page waits for its pictures before it is shown without them.
     static inline int kShowTimeoutMs = 30000;
     // For tests: reports of the page are held back until released, as a slow page's would be.
@@ -230,7 +237,11 @@ private:
     // Plays what was kept into the page, scripts in their place among the keys.
     void replayPending();
     void replay(QEvent* input);
-    void noteInput();
+    // `edits`: the input may change the page (typing, a drop, a middle-click paste, a command).
+    void noteInput(bool edits = true);
+    // The page answered, loaded on, or was seen at work: whoever waits on it waits on.
+    void noteLife();
+    void waitedQuietly();
     void sendFlush();
     void flushTimedOut();
     void pageAction(int command);
@@ -300,6 +311,7 @@ private:
     quint64 answeredFlush_ = 0;
     bool flushing_ = false;
     QElapsedTimer flushAsked_;
+    qint64 workSeen_ = -1;  // the page process's processor time when last looked at
     QString lastFlushHtml_;
     double lastSeq_ = 0;
     double pageChanges_ = 0;

@@ -1,4 +1,5 @@
 #include "platform/web/pagesite.h"
+#include "platform/files/filenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ bool workFolder(const QString& path) {
     };
     static QHash<QString, Known> known;
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (::lstat(nativePath(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     const auto it = known.constFind(path);
     if (it != known.cend() && it->dev == st.st_dev && it->ino == st.st_ino && it->changed.tv_sec == st.st_mtim.tv_sec &&
         it->changed.tv_nsec == st.st_mtim.tv_nsec)
@@ -90,10 +91,10 @@ bool showable(const PageSite& site, const QString& root, const QString& path) {
 
 bool regularFile(const QString& real) {
     struct stat st {};
-    return ::stat(QFile::encodeName(real).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(nativePath(real).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+QString canonical(const QString& path) { return canonicalPath(path); }
 
 // A folder whose page stands alone: what it holds beside the page is not the page's.
 bool broad(const QString& folder, const SiteLimits& limits) {
@@ -174,7 +175,7 @@ QString displayFile(const PageSite& site, const QString& path) {
 }
 
 int openSiteFile(const QString& realPath) {
-    const QByteArray name = QFile::encodeName(realPath);
+    const QByteArray name = nativePath(realPath);
     // Non-blocking, so that a pipe put at the name cannot hold the program up.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return -1;

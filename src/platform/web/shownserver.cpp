@@ -1,4 +1,5 @@
 #include "platform/web/shownserver.h"
+#include "platform/files/filenames.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -362,7 +363,7 @@ private:
         if (!head.host.endsWith(ending)) return finish("404 Not Found");
         const QString label = QString::fromLatin1(head.host.left(head.host.size() - ending.size()));
         const QUrl url(QString::fromLatin1(head.target));
-        const QString path = url.path(QUrl::FullyDecoded);
+        const QString path = urlPath(url);
         if (label.isEmpty() || label.contains(u'.') || !path.startsWith(u'/') || path.contains(QChar(0)))
             return finish("404 Not Found");
         // The engine tells every name of this server (each a host of loopback's own name, which
@@ -556,7 +557,7 @@ QUrl shownFileUrl(const QString& label, const QString& path, const ShownDecider&
     url.setScheme(QStringLiteral("http"));
     url.setHost(label + kSuffix);
     url.setPort(s->serverPort());
-    url.setPath(path);
+    setUrlPath(url, path);
     return url;
 }
 

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "platform/web/pagesite.h"
+#include "platform/files/filenames.h"
 #include "platform/files/paths.h"
 #include "platform/files/settingsstore.h"
 
@@ -20,7 +21,7 @@ QStringList userFoldersIn(const QByteArray& userDirs, const QString& home) {
         QByteArray value = line.mid(equals + 1).trimmed();
         if (value.size() < 2 || !value.startsWith('"') || !value.endsWith('"')) continue;
         value = value.mid(1, value.size() - 2);
-        QString folder = QFile::decodeName(value).replace(QLatin1String("\\\""), QLatin1String("\""));
+        QString folder = pathFromNative(value).replace(QLatin1String("\\\""), QLatin1String("\""));
         if (folder.startsWith(QLatin1String("$HOME"))) folder = home + folder.mid(5);
         if (!QDir::isAbsolutePath(folder)) continue;
         folder = QDir::cleanPath(folder);

@@ -1,4 +1,5 @@
 #include "platform/web/webviews.h"
+#include "platform/files/filenames.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -265,7 +266,7 @@ PageSite siteOf(const QString& path, bool alone) {
 // when the address is not of that shape or names no site.
 bool splitAddress(const QUrl& url, PageSite* site, QString* path, QString* siteName = nullptr) {
     QString name;
-    QString rest = url.path(QUrl::FullyDecoded);
+    QString rest = urlPath(url);
     const bool designFiles = url.scheme() == QLatin1String("http") && shownLabel(url) == designLabel();
     if (url.scheme() == QLatin1String("http") && !designFiles) {
         name = siteLabel(url);
@@ -299,7 +300,7 @@ QString namesOf(const QUrl& url, QString* path) {
     }
     const QString label = shownLabel(url);
     if (label.isEmpty()) return QString();
-    if (path) *path = url.path(QUrl::FullyDecoded);
+    if (path) *path = urlPath(url);
     return siteOfHost(label);
 }
 
@@ -307,7 +308,7 @@ QUrl addressIn(const QByteArray& scheme, const QString& host, const QString& pat
     QUrl url;
     url.setScheme(QString::fromLatin1(scheme));
     url.setHost(host);
-    url.setPath(path);
+    setUrlPath(url, path);
     return url;
 }
 
@@ -365,7 +366,7 @@ QByteArray pageContentType(int fd, qint64 size) {
 class SiteFileDevice : public QIODevice {
 public:
     SiteFileDevice(const QString& realPath, const struct stat& st, QObject* parent)
-        : QIODevice(parent), name_(QFile::encodeName(realPath)), size_(st.st_size), dev_(st.st_dev), ino_(st.st_ino) {
+        : QIODevice(parent), name_(nativePath(realPath)), size_(st.st_size), dev_(st.st_dev), ino_(st.st_ino) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return false; }
@@ -461,10 +462,10 @@ LocalAnswer decideLocal(const QUrl& url) {
     // A missing file (a page's missing pictures, most often) is missing whatever the site:
     // said at once, before any link on the way is followed.
     struct stat asked {};
-    if (::stat(QFile::encodeName(shownAs).constData(), &asked) != 0 && !pageStandIns().contains(shownAs)) return answer;
+    if (::stat(nativePath(shownAs).constData(), &asked) != 0 && !pageStandIns().contains(shownAs)) return answer;
     // A copy the program wrote, shown under the name of the page it stands for.
     const QString copy = siteHolds(site, shownAs) ? pageStandIns().value(shownAs) : QString();
-    answer.real = copy.isEmpty() ? siteFile(site, shownAs) : QFileInfo(copy).canonicalFilePath();
+    answer.real = copy.isEmpty() ? siteFile(site, shownAs) : canonicalPath(copy);
     answer.copy = !copy.isEmpty();
     if (!answer.real.isEmpty()) {
         answer.kind = LocalAnswer::Serve;

@@ -496,19 +496,19 @@ TEST_F(SettingsStoreTest, AFifoInPlaceOfTheFileIsNeitherWaitedOnNorReplaced) {
     // Should the store wait on the FIFO after all, a writer that comes and goes lets it go on,
     // so the test fails rather than hangs.
     std::atomic<bool> done{false};
+    std::atomic<bool> opened{false};
     std::thread valve([&] {
-        for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (done) return;
+        opened = true;
         const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) ::close(fd);
     });
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(getSetting(app, "Options", "Font Size", "10"), "10");
-    const qint64 elapsed = timer.elapsed();
+    // Back before the valve let it go, however slow the machine.
+    EXPECT_FALSE(opened.load());
     done = true;
     valve.join();
-    EXPECT_LT(elapsed, 1000);
 
     EXPECT_FALSE(saveSetting(app, "Options", "Font Size", "12"));
     EXPECT_TRUE(settingsWriteError(app).contains(iniPath())) << settingsWriteError(app).toStdString();

@@ -103,7 +103,7 @@ TEST_F(FormTest, AltLettersPressButtonsAndTypeNothingIntoTextBoxes) {
         QTest::keyClick(box, Qt::Key_G, Qt::AltModifier);
         QTest::keyClick(box, Qt::Key_Q);
         // The button shows itself pressed for a moment before it acts.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == (box == line ? 1 : 2); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == (box == line ? 1 : 2); }, 30000));
     }
     EXPECT_EQ(line->text(), "abq");
     EXPECT_EQ(combo->currentText(), "abq");

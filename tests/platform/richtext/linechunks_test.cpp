@@ -372,15 +372,12 @@ TEST_F(LinePiecesTest, TurningTheWrapOnOrOffKeepsTheCaretInSight) {
         for (const int margin : {0, 9999999, 0}) {
             SCOPED_TRACE(margin);
             box.setRightMargin(margin);
-            // As the wrapped rows are counted between events, the view follows.
-            for (int i = 0; i < 20; ++i) {
-                QApplication::processEvents();
-                QTest::qWait(20);
-            }
-            EXPECT_EQ(box.selStart(), caretAt);
-            EXPECT_TRUE(caretShown()) << "caret at " << box.cursorRect().center().x() << ","
+            // As the wrapped rows are counted between events, the view follows, however few
+            // events a loaded machine runs.
+            EXPECT_TRUE(QTest::qWaitFor(caretShown, 30000)) << "caret at " << box.cursorRect().center().x() << ","
                                       << box.cursorRect().center().y() << " scrolled to "
                                       << box.verticalScrollBar()->value() << " of " << box.verticalScrollBar()->maximum();
+            EXPECT_EQ(box.selStart(), caretAt);
         }
         // Wrapped again, and scrolled away from the caret by the wheel while the rows are still
         // being counted: the view stays where the user put it.

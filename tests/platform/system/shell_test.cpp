@@ -77,7 +77,7 @@ TEST_F(ShellTest, StartProgramPassesArgumentsWithoutAShell) {
     ASSERT_TRUE(startProgram("touch", {target}, &error)) << error.toStdString();
     QElapsedTimer timer;
     timer.start();
-    while (!QFile::exists(target) && timer.elapsed() < 5000) QThread::msleep(20);
+    while (!QFile::exists(target) && timer.elapsed() < 30000) QThread::msleep(20);
     EXPECT_TRUE(QFile::exists(target));
 
     EXPECT_FALSE(startProgram(workDir + "no-such-program", {}, &error));

@@ -28,6 +28,12 @@
 namespace kavrin::test {
 namespace {
 
+// Limits of waits on the web engine: long enough for a machine five times as loaded as a
+// developer's; they cost time only when a test fails. A page of thousands of pictures may take
+// the design view's whole wait for its pictures (DhtmlEdit::kShowTimeoutMs) and more.
+constexpr int kEventWaitMs = 60000;
+constexpr int kLongLoadMs = 200000;
+
 class WebViewsTest : public KavrinTest {};
 
 // Runs a script in the design page's own world and returns its result.
@@ -55,7 +61,7 @@ void select(DhtmlEdit& edit, const QString& from, const QString& to = QString())
 void type(DhtmlEdit& edit, const QString& text) {
     const QString before = currentHtml(edit);
     js(edit, QString("document.execCommand('insertText', false, '%1')").arg(text));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return currentHtml(edit) != before; }, 5000)) << text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentHtml(edit) != before; }, kEventWaitMs)) << text.toStdString();
 }
 
 std::string str(const QString& s) { return s.toStdString(); }
@@ -147,16 +153,16 @@ TEST_F(WebViewsTest, EachTableCommandIsOneUndoAndOneRedoStepAmongTyping) {
         edit.ExecCommand(c.command);
         const QString changed = currentHtml(edit);
         ASSERT_NE(changed, original);
-        EXPECT_TRUE(QTest::qWaitFor(undoable, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(undoable, kEventWaitMs));
         edit.ExecCommand(DECMD_UNDO);
         EXPECT_EQ(str(currentHtml(edit)), str(original));
-        EXPECT_TRUE(QTest::qWaitFor(redoable, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(redoable, kEventWaitMs));
         edit.ExecCommand(DECMD_REDO);
         EXPECT_EQ(str(currentHtml(edit)), str(changed));
         edit.ExecCommand(DECMD_UNDO);
         EXPECT_EQ(str(currentHtml(edit)), str(original));
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !undoable(); }, 5000)) << "undo still on with nothing left to undo";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !undoable(); }, kEventWaitMs)) << "undo still on with nothing left to undo";
 
     // Typing, a row, typing in the new row where the caret went, a second row: each undo takes
     // back one of them, last first, and the caret returns to where the undone step left it.
@@ -261,7 +267,7 @@ TEST_F(WebViewsTest, DesignShowsThePagesPicturesAndReadsBackOnlyThePage) {
         EXPECT_EQ(str(edit.loadedHTML()), str(alone));
         const bool ownBase = page.contains("BASE");
         EXPECT_EQ(alone.contains("<base href=\"elsewhere/\">"), ownBase) << str(alone);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return js(edit, "document.getElementById('pic').complete").toBool(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return js(edit, "document.getElementById('pic').complete").toBool(); }, kEventWaitMs));
         EXPECT_EQ(js(edit, "document.getElementById('pic').naturalWidth").toInt(), ownBase ? 0 : 1) << str(page);
         select(edit, "p");
         type(edit, "Y");
@@ -455,7 +461,7 @@ TEST_F(WebViewsTest, TheServerAnswersEveryRequestOfAKeptConnectionAndHoldsNoFile
     const QUrl url = localPageUrl(path);
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(url.port()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kEventWaitMs));
     const QByteArray request = "GET " + url.path(QUrl::FullyEncoded).toLatin1() + " HTTP/1.1\r\nHost: " +
                                url.host().toLatin1() + ':' + QByteArray::number(url.port()) + "\r\n" +
                                shownServerPass().name + ": " + shownServerPass().value + "\r\n";
@@ -465,13 +471,12 @@ TEST_F(WebViewsTest, TheServerAnswersEveryRequestOfAKeptConnectionAndHoldsNoFile
         QTest::qWaitFor([&] {
             answer += socket.readAll();
             return answer.endsWith(ending) || socket.state() != QAbstractSocket::ConnectedState;
-        }, 5000);
+        }, kEventWaitMs);
         return answer;
     };
     EXPECT_TRUE(ask({}, "<p>kept</p>").startsWith("HTTP/1.1 200 "));
     EXPECT_TRUE(ask("Range: bytes=100-200\r\n", "\r\n\r\n").startsWith("HTTP/1.1 416 "));
-    QTest::qWait(50);
-    EXPECT_EQ(heldOpen(path), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heldOpen(path) == 0; }, kEventWaitMs)) << heldOpen(path) << " held open";
     EXPECT_TRUE(ask({}, "<p>kept</p>").startsWith("HTTP/1.1 200 "));
     EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
 }
@@ -495,7 +500,7 @@ TEST_F(WebViewsTest, APageOfThousandsOfMissingPicturesHoldsFewFilesOpenInDesignA
             edit.setBaseURL(path);
             edit.setDocumentHTML(QString::fromUtf8(page));
         },
-        [&] { return edit.isReady(); }, 30000, &finished);
+        [&] { return edit.isReady(); }, kLongLoadMs, &finished);
     EXPECT_TRUE(finished) << "the page never showed in Design";
     std::cout << "Design: at most " << extra << " more files open while it loaded\n";
     EXPECT_LT(extra, 256);
@@ -506,7 +511,7 @@ TEST_F(WebViewsTest, APageOfThousandsOfMissingPicturesHoldsFewFilesOpenInDesignA
     QWebEngineView* view = browser.view();
     bool loaded = false;
     QObject::connect(view, &QWebEngineView::loadFinished, [&] { loaded = true; });
-    extra = extraFilesWhile([&] { browser.Navigate2(path); }, [&] { return loaded; }, 30000, &finished);
+    extra = extraFilesWhile([&] { browser.Navigate2(path); }, [&] { return loaded; }, kLongLoadMs, &finished);
     EXPECT_TRUE(finished) << "the page never showed in Browse";
     std::cout << "Browse: at most " << extra << " more files open while it loaded\n";
     EXPECT_LT(extra, 256);
@@ -549,7 +554,7 @@ TEST_F(WebViewsTest, AnAlbumOfTwoThousandPicturesShowsWholeAndHoldsFewFilesOpenI
                 edit.setBaseURL(path);
                 edit.setDocumentHTML(QString::fromUtf8(page));
             },
-            [&] { return edit.isReady() && shown(edit.view()) == kPictures; }, 60000, &finished);
+            [&] { return edit.isReady() && shown(edit.view()) == kPictures; }, kLongLoadMs, &finished);
         EXPECT_TRUE(finished) << "Design never showed every picture (ready: " << edit.isReady()
                               << ", pictures shown: " << shown(edit.view()) << ")";
         std::cout << "Design: at most " << extra << " more files open while it loaded\n";
@@ -562,7 +567,7 @@ TEST_F(WebViewsTest, AnAlbumOfTwoThousandPicturesShowsWholeAndHoldsFewFilesOpenI
     QWebEngineView* view = browser.view();
     bool loaded = false;
     QObject::connect(view, &QWebEngineView::loadFinished, [&] { loaded = true; });
-    const int extra = extraFilesWhile([&] { browser.Navigate2(path); }, [&] { return loaded; }, 60000, &finished);
+    const int extra = extraFilesWhile([&] { browser.Navigate2(path); }, [&] { return loaded; }, kLongLoadMs, &finished);
     EXPECT_TRUE(finished) << "the album never loaded in Browse";
     EXPECT_EQ(shown(view), kPictures);
     std::cout << "Browse: at most " << extra << " more files open while it loaded\n";

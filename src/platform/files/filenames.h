@@ -1,0 +1,36 @@
+#pragma once
+// File names as the system holds them: bytes, which need not be valid UTF-8 (a page copied from
+// an old Latin-1 disk is "caf\xe9.html"). Qt reads each byte it cannot decode as U+FFFD, so the
+// name it shows leads to no file, and two such names look alike. Here each such byte becomes a
+// lone surrogate U+DC80..U+DCFF, which valid UTF-8 never gives, and turns back into the same byte:
+// every name a folder holds has a path that leads back to it.
+#include <QByteArray>
+#include <QString>
+
+class QUrl;
+
+namespace kavrin {
+
+// The bytes the system knows `path` by.
+QByteArray nativePath(const QString& path);
+// A path from the system's bytes, keeping every byte.
+QString pathFromNative(const QByteArray& bytes);
+// True when something is at `path` (links followed).
+bool pathExists(const QString& path);
+// True when Qt's own file classes reach `path` (it holds no byte that is not UTF-8).
+bool qtNamesPath(const QString& path);
+// The path as Qt would show it (U+FFFD for each byte that is not UTF-8): for matching and
+// showing, never for reaching the file.
+QString shownPath(const QString& path);
+// The path with every link and "." or ".." resolved, or "" when it leads nowhere.
+QString canonicalPath(const QString& path);
+// Puts `path` as the path of `url`, a byte that is not UTF-8 sent as itself (%E9).
+void setUrlPath(QUrl& url, const QString& path);
+// The path of a local address, such bytes kept (the inverse of setUrlPath).
+QString urlPath(const QUrl& url);
+// A path Qt made from a name it could not decode (it holds U+FFFD where the bytes were): the one
+// name in its folder that Qt shows that way, or "" when there is none or more than one
+// (`alike` then counts them).
+QString pathBehindLossyName(const QString& path, int* alike = nullptr);
+
+}  // namespace kavrin
