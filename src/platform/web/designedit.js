@@ -313,8 +313,15 @@
     if (!first || !endBlock.contains(first)) return;
     while (first.parentNode !== endBlock) first = first.parentNode;
     if (first.contains(startBlock) || isBlock(first)) return;
-    const moving = [];
+    let moving = [];
     for (let x = first; x && !isBlock(x); x = x.nextSibling) moving.push(x);
+    // A block that shows its line breaks (a <pre>) gives up its first line alone: the lines after
+    // it stay in it, each on its own line, as the page showed them.
+    if (showsLineBreaks(endBlock)) {
+      const line = firstLine(first, moving[moving.length - 1]);
+      if (line) moving = Array.from(line.childNodes);
+      if (!moving.length) return;
+    }
     // Out of the inline elements the caret is at the end of, once nothing shows after it in them
     // (what the range emptied is still there): the rest keeps its own formatting, not theirs.
     let { n, o } = outward(live.startContainer, live.startOffset, startBlock, true);
@@ -333,6 +340,41 @@
       x.remove();
       x = up;
     }
+  }
+  function showsLineBreaks(el) {
+    if (el.isConnected) return /^(pre|break-spaces)/.test(getComputedStyle(el).whiteSpace);
+    return preformatted(el);
+  }
+  // What runs from `first` to the first line break after it, taken out of its block without that
+  // break (the inline elements it ends in split there); null when the text from `first` to `last`
+  // holds no line break, or what holds one is not its own text (a form field's).
+  function firstLine(first, last) {
+    const holder = first.parentNode;
+    const w = document.createTreeWalker(holder, NodeFilter.SHOW_TEXT);
+    w.currentNode = first;
+    let t = first.nodeType === 3 ? first : w.nextNode();
+    for (; t; t = w.nextNode()) {
+      if (t !== last && !last.contains(t) && !(last.compareDocumentPosition(t) & Node.DOCUMENT_POSITION_PRECEDING)) return null;
+      const k = t.data.indexOf('\n');
+      if (k < 0 || elementOf(t).closest('textarea,select,script,style')) continue;
+      const r = document.createRange();
+      r.setStartBefore(first);
+      r.setEnd(t, k + 1);
+      const line = r.extractContents();
+      // The break itself, and what held nothing but it.
+      let x = line.lastChild;
+      while (x && x.nodeType === 1 && x.lastChild) x = x.lastChild;
+      if (x && x.nodeType === 3) {
+        x.deleteData(x.length - 1, 1);
+        while (x && x !== line && !x.firstChild && !(x.nodeType === 3 && x.length) && !(x.nodeType === 1 && x.matches(visibleEmpty))) {
+          const up = x.parentNode;
+          x.remove();
+          x = up;
+        }
+      }
+      return line;
+    }
+    return null;
   }
   // Two copies of one element, each holding something: an empty one (an icon) is not merged away.
   function twins(a, b) {

@@ -1,0 +1,77 @@
+// Edits in the design view that change blocks: a deletion into preformatted text, the list
+// buttons, Enter in a list. Keys, clicks and toolbar buttons as a person gives them; the file as
+// saved, byte for byte.
+#include <QToolButton>
+
+#include "designpage.h"
+#include "platform/forms/toolbar.h"
+
+namespace kavrin::test {
+namespace {
+
+class DesignBlocksTest : public DesignPageTest {
+protected:
+    void design(DocumentWindow* doc) {
+        view(doc, 2);
+        ASSERT_TRUE(waitDesignReady(*doc->dhtm, kWait));
+    }
+
+    static void key(DocumentWindow* doc, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(input(doc), k, modifiers);
+    }
+
+    // A click before `from`, then a click with Shift before `to`: the selection a person drags.
+    static void selectBetween(DocumentWindow* doc, const QString& from, const QString& to, const QString& shows) {
+        clickBefore(doc, from);
+        QTest::mouseClick(input(doc), Qt::LeftButton, Qt::ShiftModifier, placeOf(doc, to, true));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return js(doc, "getSelection().toString()").toString() == shows; }, kWait))
+            << js(doc, "JSON.stringify(getSelection().toString())").toString().toStdString();
+    }
+
+    // Waits until the page's HTML holds `shows`.
+    static void pageShows(DocumentWindow* doc, const QString& shows) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return currentHtml(*doc->dhtm).contains(shows); }, kWait))
+            << currentHtml(*doc->dhtm).toStdString();
+    }
+
+    // A click on a button of the colour toolbar, as a person gives it.
+    void clickColorBar(const QString& key) {
+        QWidget* button = mainWindow->tbrColor->widgetForAction(mainWindow->tbrColor->button(key));
+        ASSERT_TRUE(button && button->isEnabled()) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+// A selection from a heading (or a paragraph) into preformatted text, deleted: the rest of the
+// selection's last line joins the first block, and the lines after it stay preformatted, each on
+// its own line, in the block as it was; an element the line break stood in is split there.
+TEST_F(DesignBlocksTest, DeletingIntoPreformattedTextJoinsItsFirstLineAloneAndTheOtherLinesStay) {
+    const QByteArray page = "<h2>Getting started</h2>\r\n<pre class=\"code\">first line\r\nsecond line\r\nthird line</pre>\r\n"
+                            "<p>Intro words</p>\r\n<pre><b>bold\r\nstill</b> rest\r\nlast</pre>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    selectBetween(doc, "started", "line", "started\nfirst ");
+    key(doc, Qt::Key_Delete);
+    pageShows(doc, "Getting line</h2>");
+    selectBetween(doc, "words", "old", "words\n\nb");
+    key(doc, Qt::Key_Backspace);
+    pageShows(doc, "Intro <b>old</b></p>");
+    EXPECT_EQ(savedAfterEdit(doc), QByteArray(page)
+                                       .replace("started</h2>\r\n<pre class=\"code\">first line\r\n", "line</h2>\r\n<pre class=\"code\">")
+                                       .replace("words</p>\r\n<pre><b>bold\r\nstill", "<b>old</b></p>\r\n<pre><b>still"));
+}
+
+// Backspace at the start of preformatted text brings its first line alone to the end of the
+// paragraph before it.
+TEST_F(DesignBlocksTest, BackspaceAtTheStartOfPreformattedTextJoinsItsFirstLineAlone) {
+    const QByteArray page = "<p>Run this:</p>\r\n<pre>make\r\nmake install\r\n</pre>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    clickBefore(doc, "make");
+    key(doc, Qt::Key_Backspace);
+    pageShows(doc, "this:make</p>");
+    EXPECT_EQ(savedAfterEdit(doc), "<p>Run this:make</p>\r\n<pre>make install\r\n</pre>\r\n");
+}
+
+}  // namespace
+}  // namespace kavrin::test
