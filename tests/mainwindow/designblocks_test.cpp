@@ -73,5 +73,35 @@ TEST_F(DesignBlocksTest, BackspaceAtTheStartOfPreformattedTextJoinsItsFirstLineA
     EXPECT_EQ(savedAfterEdit(doc), "<p>Run this:make</p>\r\n<pre>make install\r\n</pre>\r\n");
 }
 
+// The line break that holds a new empty line open (after Enter in a list item, after Shift+Enter
+// at the end of a paragraph) goes once a word is typed on the line; a line break between two
+// lines of text stays.
+TEST_F(DesignBlocksTest, AWordTypedOnANewLineTakesThePlaceOfTheLineBreakThatHeldItOpen) {
+    const QByteArray page = "<ul>\r\n<li>one</li>\r\n<li>two\r\n</li>\r\n</ul>\r\n<p>last line</p>\r\n<p>a<br><br>b</p>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    clickBefore(doc, "one");
+    key(doc, Qt::Key_End);
+    key(doc, Qt::Key_Return);
+    typeKeys(doc, "Qzx");
+    clickBefore(doc, "two");
+    key(doc, Qt::Key_End);
+    key(doc, Qt::Key_Return);
+    typeKeys(doc, "Vwy");
+    clickBefore(doc, "line");
+    key(doc, Qt::Key_End);
+    key(doc, Qt::Key_Return, Qt::ShiftModifier);
+    typeKeys(doc, "Z");
+    clickBefore(doc, "b");
+    key(doc, Qt::Key_Left);
+    typeKeys(doc, "Mid");
+    const QByteArray saved = savedAfterEdit(doc);
+    EXPECT_EQ(saved, QByteArray(page)
+                         .replace("<li>one</li>", "<li>one</li><li>Qzx</li>")
+                         .replace("<li>two\r\n</li>", "<li>two</li><li>Vwy\r\n</li>")
+                         .replace("last line</p>", "last line<br>Z</p>")
+                         .replace("a<br><br>b", "a<br>Mid<br>b"));
+}
+
 }  // namespace
 }  // namespace kavrin::test

@@ -151,11 +151,51 @@
     if (!drawn('::before') && !drawn('::after')) return { n, o };
     return { n: n.parentNode, o: index(n) + 1 };
   }
+  // The line break that holds a block's empty last line open (the engine's, or the one Enter or a
+  // deletion put there): once text is typed on that line, the text holds it.
+  function placeholderAt(n, o) {
+    const block = nearestBlock(n);
+    const isBr = (x) => !!x && x.nodeType === 1 && x.tagName === 'BR';
+    if (block === body()) return null;
+    const before = shownBeside(n, o, true, block);
+    if (before && !isBr(before)) return null;
+    const br = shownBeside(n, o, false, block);
+    return isBr(br) && !shownBeside(br.parentNode, index(br) + 1, false, block) ? br : null;
+  }
+  // The first thing shown beside a place, looking one way inside its block: a text that shows a
+  // character, a line break, a picture or a field. Null at the edge of the line's block: the block's
+  // own, or a block inside it, where a line ends or starts too.
+  function shownBeside(n, o, back, block) {
+    const next = (x, into) => {
+      if (into && (back ? x.lastChild : x.firstChild)) return back ? x.lastChild : x.firstChild;
+      for (; x && x !== block; x = x.parentNode) if (back ? x.previousSibling : x.nextSibling) return back ? x.previousSibling : x.nextSibling;
+      return null;
+    };
+    const shows = /[^ \t\r\n]/;
+    let x;
+    if (n.nodeType === 3) {
+      if (shows.test(back ? n.data.slice(0, o) : n.data.slice(o))) return n;
+      x = next(n, false);
+    } else x = n.childNodes[back ? o - 1 : o] || next(n, false);
+    while (x) {
+      if (x.nodeType === 3) {
+        if (shows.test(x.data)) return x;
+      } else if (x.nodeType === 1 && !unshown(x)) {
+        if (x.tagName === 'BR' || x.matches(visibleEmpty)) return x;
+        if (isBlock(x)) return null;
+        x = next(x, true);
+        continue;
+      }
+      x = next(x, false);
+    }
+    return null;
+  }
   // A space typed where the page would not show it (beside another, at the edge of a line) goes
   // in as a no-break space, and back to a plain one once the next letter follows it.
   let shownSpace = null;
   function insertText(n, o, text) {
     ({ n, o } = besideIcon(n, o));
+    const held = preformatted(n) ? null : placeholderAt(n, o);
     if (n.nodeType !== 3) {
       // Text has no place between rows, list items or the like: the engine finds it one.
       if (/^(HTML|HEAD|TABLE|TBODY|THEAD|TFOOT|TR|COLGROUP|UL|OL|DL|MENU|DIR|SELECT|OPTGROUP)$/.test(n.tagName)) return false;
@@ -166,11 +206,6 @@
       else {
         const t = document.createTextNode('');
         n.insertBefore(t, after);
-        // The line break that held an empty block open is not wanted once it has text.
-        if (after && after.nodeType === 1 && after.tagName === 'BR' && !after.nextSibling) {
-          const block = nearestBlock(n);
-          if (block !== body() && !hasContent(block, after)) after.remove();
-        }
         n = t; o = 0;
       }
     }
@@ -210,6 +245,7 @@
       holder.appendData(text);
     } else n.insertData(0, text);
     if (text.endsWith('\u00a0')) shownSpace = { node: holder, offset: end - 1 };
+    if (held) held.remove();
     const caretAt = holder === n ? [n, end] : [n, 0];
     if (!caretIs(caretAt[0], caretAt[1])) setCaret(caretAt[0], caretAt[1]);
     return true;
