@@ -73,6 +73,75 @@ TEST_F(DesignBlocksTest, BackspaceAtTheStartOfPreformattedTextJoinsItsFirstLineA
     EXPECT_EQ(savedAfterEdit(doc), "<p>Run this:make</p>\r\n<pre>make install\r\n</pre>\r\n");
 }
 
+// The list buttons on a paragraph make it the list's item where it stood, never a list inside a
+// paragraph; a heading goes into the item whole; a box of the page's gets the list inside it.
+TEST_F(DesignBlocksTest, TheListButtonsMakeTheParagraphTheItemOfAListWhereItStood) {
+    const QByteArray page = "<h1>Title</h1>\r\n<p>First point</p>\r\n<p class=\"x\">Second point</p>\r\n"
+                            "<div class=\"box\">Boxed text</div>\r\n<h3>Small heading</h3>\r\n<p>End</p>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    clickBefore(doc, "point");
+    clickColorBar("ul");
+    pageShows(doc, "<ul><li>First point</li></ul>");
+    clickBefore(doc, "Second");
+    clickColorBar("ol");
+    pageShows(doc, "<ol><li class=\"x\">Second point</li></ol>");
+    clickBefore(doc, "text");
+    clickColorBar("ul");
+    pageShows(doc, "<ul><li>Boxed text</li></ul>");
+    clickBefore(doc, "heading");
+    clickColorBar("ol");
+    pageShows(doc, "<ol><li><h3>");
+    const QByteArray saved = savedAfterEdit(doc);
+    EXPECT_EQ(saved, "<h1>Title</h1>\r\n<ul><li>First point</li></ul>\r\n<ol><li class=\"x\">Second point</li></ol>\r\n"
+                     "<div class=\"box\"><ul><li>Boxed text</li></ul></div>\r\n<ol><li><h3>Small heading</h3></li></ol>\r\n"
+                     "<p>End</p>\r\n");
+    EXPECT_FALSE(saved.contains("<p><ul>") || saved.contains("<p><ol>"));
+}
+
+// Paragraphs selected together become one list, an item each; a paragraph made a list next to one
+// of its kind becomes its next item, so that the numbering runs on.
+TEST_F(DesignBlocksTest, ParagraphsSelectedTogetherBecomeOneListAndAListNextToOneOfItsKindJoinsIt) {
+    const QByteArray page = "<p>Alpha one</p>\r\n<p>Beta two</p>\r\n<p>Gamma three</p>\r\n<p>Delta four</p>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    selectBetween(doc, "one", "two", "one\n\nBeta ");
+    clickColorBar("ol");
+    pageShows(doc, "<ol><li>Alpha one</li>\n<li>Beta two</li></ol>");
+    clickBefore(doc, "three");
+    clickColorBar("ol");
+    pageShows(doc, "<li>Gamma three</li></ol>");
+    EXPECT_EQ(savedAfterEdit(doc), "<ol><li>Alpha one</li>\r\n<li>Beta two</li>\r\n<li>Gamma three</li></ol>\r\n"
+                                   "<p>Delta four</p>\r\n");
+}
+
+// In a list, its own button gives the items the caret is in back as the blocks they were, the
+// items around them staying lists of their own; the other button changes the list's kind.
+TEST_F(DesignBlocksTest, TheListsOwnButtonGivesTheBlocksBackAndTheOtherChangesItsKind) {
+    const QByteArray page = "<p class=\"x\">First point</p>\r\n<h3>Small heading</h3>\r\n<p>Body</p>\r\n"
+                            "<ol>\r\n<li>one</li>\r\n<li>two</li>\r\n<li>three</li>\r\n</ol>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    clickBefore(doc, "point");
+    clickColorBar("ul");
+    pageShows(doc, "<ul><li class=\"x\">First point</li></ul>");
+    clickColorBar("ul");
+    pageShows(doc, "<p class=\"x\">First point</p>");
+    clickBefore(doc, "heading");
+    clickColorBar("ol");
+    pageShows(doc, "<ol><li><h3>Small heading</h3></li></ol>");
+    clickColorBar("ol");
+    pageShows(doc, "\n<h3>Small heading</h3>");
+    clickBefore(doc, "two");
+    clickColorBar("ol");
+    pageShows(doc, "<p>two</p>");
+    clickBefore(doc, "one");
+    clickColorBar("ul");
+    pageShows(doc, "<li>one</li></ul>");
+    EXPECT_EQ(savedAfterEdit(doc), "<p class=\"x\">First point</p>\r\n<h3>Small heading</h3>\r\n<p>Body</p>\r\n"
+                                   "<ul>\r\n<li>one</li></ul>\r\n<p>two</p>\r\n<ol><li>three</li>\r\n</ol>\r\n");
+}
+
 // The line break that holds a new empty line open (after Enter in a list item, after Shift+Enter
 // at the end of a paragraph) goes once a word is typed on the line; a line break between two
 // lines of text stays.
