@@ -100,9 +100,10 @@ TEST_F(DesignBlocksTest, TheListButtonsMakeTheParagraphTheItemOfAListWhereItStoo
 }
 
 // Paragraphs selected together become one list, an item each; a paragraph made a list next to one
-// of its kind becomes its next item, so that the numbering runs on.
+// of its kind, before it or after it, becomes one of its items, so that the numbering runs on.
 TEST_F(DesignBlocksTest, ParagraphsSelectedTogetherBecomeOneListAndAListNextToOneOfItsKindJoinsIt) {
-    const QByteArray page = "<p>Alpha one</p>\r\n<p>Beta two</p>\r\n<p>Gamma three</p>\r\n<p>Delta four</p>\r\n";
+    const QByteArray page = "<p>Alpha one</p>\r\n<p>Beta two</p>\r\n<p>Gamma three</p>\r\n<p>Delta four</p>\r\n"
+                            "<ul>\r\n<li>five</li>\r\n</ul>\r\n<p>Six</p>\r\n";
     DocumentWindow* doc = openPage(page);
     design(doc);
     selectBetween(doc, "one", "two", "one\n\nBeta ");
@@ -111,8 +112,14 @@ TEST_F(DesignBlocksTest, ParagraphsSelectedTogetherBecomeOneListAndAListNextToOn
     clickBefore(doc, "three");
     clickColorBar("ol");
     pageShows(doc, "<li>Gamma three</li></ol>");
+    clickBefore(doc, "four");
+    clickColorBar("ul");
+    pageShows(doc, "<ul><li>Delta four</li>");
+    clickBefore(doc, "Six");
+    clickColorBar("ul");
+    pageShows(doc, "<li>Six</li></ul>");
     EXPECT_EQ(savedAfterEdit(doc), "<ol><li>Alpha one</li>\r\n<li>Beta two</li>\r\n<li>Gamma three</li></ol>\r\n"
-                                   "<p>Delta four</p>\r\n");
+                                   "<ul><li>Delta four</li>\r\n<li>five</li>\r\n<li>Six</li></ul>\r\n");
 }
 
 // In a list, its own button gives the items the caret is in back as the blocks they were, the

@@ -284,15 +284,18 @@
       while (x && blankText(x)) { between.push(x); x = back ? x.previousSibling : x.nextSibling; }
       return x && x.nodeType === 1 && x.tagName === list.tagName ? { list: x, between } : null;
     };
+    // One line's blanks between the items that meet: the list's own, or else those between the lists.
     const before = neighbour(true);
     if (before) {
-      for (const x of before.between.reverse()) before.list.appendChild(x);
+      const own = before.list.lastChild && blankText(before.list.lastChild);
+      for (const x of before.between.reverse()) if (own) x.remove(); else before.list.appendChild(x);
       while (list.firstChild) before.list.appendChild(list.firstChild);
       list.remove();
       list = before.list;
     }
     const after = neighbour(false);
     if (after && after.list.cloneNode(false).isEqualNode(list.cloneNode(false))) {
+      if (after.between.length && after.list.firstChild && blankText(after.list.firstChild)) after.list.firstChild.remove();
       for (const x of after.between) list.appendChild(x);
       while (after.list.firstChild) list.appendChild(after.list.firstChild);
       after.list.remove();
