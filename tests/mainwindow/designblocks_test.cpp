@@ -122,6 +122,17 @@ TEST_F(DesignBlocksTest, ParagraphsSelectedTogetherBecomeOneListAndAListNextToOn
                                    "<ul><li>Delta four</li>\r\n<li>five</li>\r\n<li>Six</li></ul>\r\n");
 }
 
+// A selection from a paragraph into a list: the paragraph joins the list as its first item.
+TEST_F(DesignBlocksTest, ASelectionFromAParagraphIntoAListMakesTheParagraphItsFirstItem) {
+    const QByteArray page = "<p>Para one</p>\r\n<ul>\r\n<li>item two</li>\r\n</ul>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    selectBetween(doc, "one", "two", "one\n\nitem ");
+    clickColorBar("ul");
+    pageShows(doc, "<li>Para one</li>");
+    EXPECT_EQ(savedAfterEdit(doc), "<ul><li>Para one</li>\r\n<li>item two</li>\r\n</ul>\r\n");
+}
+
 // In a list, its own button gives the items the caret is in back as the blocks they were, the
 // items around them staying lists of their own; the other button changes the list's kind.
 TEST_F(DesignBlocksTest, TheListsOwnButtonGivesTheBlocksBackAndTheOtherChangesItsKind) {

@@ -181,6 +181,8 @@
         list.appendChild(li);
       } else if (it.nodeType !== 1) list.appendChild(it);
       else if (listTags.has(it.tagName)) {
+        // One line's blanks between its first item and the item before.
+        if (it.firstChild && blankText(it.firstChild) && list.lastChild && blankText(list.lastChild)) it.firstChild.remove();
         while (it.firstChild) list.appendChild(it.firstChild);
         it.remove();
       } else if (becomesItem(it)) {
