@@ -1,6 +1,7 @@
 // Edits in the design view that change blocks: a deletion into preformatted text, the list
 // buttons, Enter in a list. Keys, clicks and toolbar buttons as a person gives them; the file as
 // saved, byte for byte.
+#include <QComboBox>
 #include <QToolButton>
 
 #include "designpage.h"
@@ -92,10 +93,15 @@ TEST_F(DesignBlocksTest, TheListButtonsMakeTheParagraphTheItemOfAListWhereItStoo
     clickBefore(doc, "heading");
     clickColorBar("ol");
     pageShows(doc, "<ol><li><h3>");
+    // The format box's list names make the same list.
+    clickBefore(doc, "End");
+    mainWindow->cboFormat->setCurrentText("Directory List");
+    mainWindow->cboFormat_Click();
+    pageShows(doc, "<dir><li>End</li></dir>");
     const QByteArray saved = savedAfterEdit(doc);
     EXPECT_EQ(saved, "<h1>Title</h1>\r\n<ul><li>First point</li></ul>\r\n<ol><li class=\"x\">Second point</li></ol>\r\n"
                      "<div class=\"box\"><ul><li>Boxed text</li></ul></div>\r\n<ol><li><h3>Small heading</h3></li></ol>\r\n"
-                     "<p>End</p>\r\n");
+                     "<dir><li>End</li></dir>\r\n");
     EXPECT_FALSE(saved.contains("<p><ul>") || saved.contains("<p><ol>"));
 }
 
