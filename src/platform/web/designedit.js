@@ -151,11 +151,51 @@
     if (!drawn('::before') && !drawn('::after')) return { n, o };
     return { n: n.parentNode, o: index(n) + 1 };
   }
+  // The line break that holds a block's empty last line open (the engine's, or the one Enter or a
+  // deletion put there): once text is typed on that line, the text holds it.
+  function placeholderAt(n, o) {
+    const block = nearestBlock(n);
+    const isBr = (x) => !!x && x.nodeType === 1 && x.tagName === 'BR';
+    if (block === body()) return null;
+    const before = shownBeside(n, o, true, block);
+    if (before && !isBr(before)) return null;
+    const br = shownBeside(n, o, false, block);
+    return isBr(br) && !shownBeside(br.parentNode, index(br) + 1, false, block) ? br : null;
+  }
+  // The first thing shown beside a place, looking one way inside its block: a text that shows a
+  // character, a line break, a picture or a field. Null at the edge of the line's block: the block's
+  // own, or a block inside it, where a line ends or starts too.
+  function shownBeside(n, o, back, block) {
+    const next = (x, into) => {
+      if (into && (back ? x.lastChild : x.firstChild)) return back ? x.lastChild : x.firstChild;
+      for (; x && x !== block; x = x.parentNode) if (back ? x.previousSibling : x.nextSibling) return back ? x.previousSibling : x.nextSibling;
+      return null;
+    };
+    const shows = /[^ \t\r\n]/;
+    let x;
+    if (n.nodeType === 3) {
+      if (shows.test(back ? n.data.slice(0, o) : n.data.slice(o))) return n;
+      x = next(n, false);
+    } else x = n.childNodes[back ? o - 1 : o] || next(n, false);
+    while (x) {
+      if (x.nodeType === 3) {
+        if (shows.test(x.data)) return x;
+      } else if (x.nodeType === 1 && !unshown(x)) {
+        if (x.tagName === 'BR' || x.matches(visibleEmpty)) return x;
+        if (isBlock(x)) return null;
+        x = next(x, true);
+        continue;
+      }
+      x = next(x, false);
+    }
+    return null;
+  }
   // A space typed where the page would not show it (beside another, at the edge of a line) goes
   // in as a no-break space, and back to a plain one once the next letter follows it.
   let shownSpace = null;
   function insertText(n, o, text) {
     ({ n, o } = besideIcon(n, o));
+    const held = preformatted(n) ? null : placeholderAt(n, o);
     if (n.nodeType !== 3) {
       // Text has no place between rows, list items or the like: the engine finds it one.
       if (/^(HTML|HEAD|TABLE|TBODY|THEAD|TFOOT|TR|COLGROUP|UL|OL|DL|MENU|DIR|SELECT|OPTGROUP)$/.test(n.tagName)) return false;
@@ -166,11 +206,6 @@
       else {
         const t = document.createTextNode('');
         n.insertBefore(t, after);
-        // The line break that held an empty block open is not wanted once it has text.
-        if (after && after.nodeType === 1 && after.tagName === 'BR' && !after.nextSibling) {
-          const block = nearestBlock(n);
-          if (block !== body() && !hasContent(block, after)) after.remove();
-        }
         n = t; o = 0;
       }
     }
@@ -210,6 +245,7 @@
       holder.appendData(text);
     } else n.insertData(0, text);
     if (text.endsWith('\u00a0')) shownSpace = { node: holder, offset: end - 1 };
+    if (held) held.remove();
     const caretAt = holder === n ? [n, end] : [n, 0];
     if (!caretIs(caretAt[0], caretAt[1])) setCaret(caretAt[0], caretAt[1]);
     return true;
@@ -313,8 +349,15 @@
     if (!first || !endBlock.contains(first)) return;
     while (first.parentNode !== endBlock) first = first.parentNode;
     if (first.contains(startBlock) || isBlock(first)) return;
-    const moving = [];
+    let moving = [];
     for (let x = first; x && !isBlock(x); x = x.nextSibling) moving.push(x);
+    // A block that shows its line breaks (a <pre>) gives up its first line alone: the lines after
+    // it stay in it, each on its own line, as the page showed them.
+    if (showsLineBreaks(endBlock)) {
+      const line = firstLine(first, moving[moving.length - 1]);
+      if (line) moving = Array.from(line.childNodes);
+      if (!moving.length) return;
+    }
     // Out of the inline elements the caret is at the end of, once nothing shows after it in them
     // (what the range emptied is still there): the rest keeps its own formatting, not theirs.
     let { n, o } = outward(live.startContainer, live.startOffset, startBlock, true);
@@ -333,6 +376,41 @@
       x.remove();
       x = up;
     }
+  }
+  function showsLineBreaks(el) {
+    if (el.isConnected) return /^(pre|break-spaces)/.test(getComputedStyle(el).whiteSpace);
+    return preformatted(el);
+  }
+  // What runs from `first` to the first line break after it, taken out of its block without that
+  // break (the inline elements it ends in split there); null when the text from `first` to `last`
+  // holds no line break, or what holds one is not its own text (a form field's).
+  function firstLine(first, last) {
+    const holder = first.parentNode;
+    const w = document.createTreeWalker(holder, NodeFilter.SHOW_TEXT);
+    w.currentNode = first;
+    let t = first.nodeType === 3 ? first : w.nextNode();
+    for (; t; t = w.nextNode()) {
+      if (t !== last && !last.contains(t) && !(last.compareDocumentPosition(t) & Node.DOCUMENT_POSITION_PRECEDING)) return null;
+      const k = t.data.indexOf('\n');
+      if (k < 0 || elementOf(t).closest('textarea,select,script,style')) continue;
+      const r = document.createRange();
+      r.setStartBefore(first);
+      r.setEnd(t, k + 1);
+      const line = r.extractContents();
+      // The break itself, and what held nothing but it.
+      let x = line.lastChild;
+      while (x && x.nodeType === 1 && x.lastChild) x = x.lastChild;
+      if (x && x.nodeType === 3) {
+        x.deleteData(x.length - 1, 1);
+        while (x && x !== line && !x.firstChild && !(x.nodeType === 3 && x.length) && !(x.nodeType === 1 && x.matches(visibleEmpty))) {
+          const up = x.parentNode;
+          x.remove();
+          x = up;
+        }
+      }
+      return line;
+    }
+    return null;
   }
   // Two copies of one element, each holding something: an empty one (an icon) is not merged away.
   function twins(a, b) {

@@ -481,7 +481,7 @@
     if (tag === 'ol' || tag === 'ul' || tag === 'dir' || tag === 'menu') {
       const ordered = tag === 'ol';
       const list = ancestor((n) => n.tagName === 'OL' || n.tagName === 'UL' || n.tagName === 'DIR' || n.tagName === 'MENU');
-      if (!list) document.execCommand(ordered ? 'insertOrderedList' : 'insertUnorderedList');
+      if (!list) makeList(ordered ? 'ol' : 'ul');
       const made = ancestor((n) => n.tagName === 'OL' || n.tagName === 'UL' || n.tagName === 'DIR' || n.tagName === 'MENU');
       if (made && made.localName !== tag) swapCommand(made, (copy) => ({ shown: renameElement(copy, tag) }));
       return;
@@ -642,6 +642,12 @@
   // Bold, italic and underline, made by designformat.js on a selection; at a caret the engine's
   // command sets what is typed next. The engine's history knows nothing of a script's changes:
   // the change is made on a copy of the block that holds it, swapped as the table commands are.
+  // Lists, made by designlist.js outside a list; in one, the engine's command takes the items out
+  // of it or changes its kind.
+  function makeList(tag) {
+    if (window.kvList && window.kvList.make(tag)) return true;
+    return document.execCommand(tag === 'ol' ? 'insertOrderedList' : 'insertUnorderedList');
+  }
   function format(command) {
     const f = window.kvFormat;
     const r = range();
@@ -659,8 +665,8 @@
       case 5025: return document.execCommand('justifyLeft');
       case 5024: return document.execCommand('justifyCenter');
       case 5026: return document.execCommand('justifyRight');
-      case 5030: return document.execCommand('insertOrderedList');
-      case 5051: return document.execCommand('insertUnorderedList');
+      case 5030: return makeList('ol');
+      case 5051: return makeList('ul');
       case 5018: return document.execCommand('indent');
       case 5031: return document.execCommand('outdent');
       case 5046: return document.execCommand('foreColor', false, String(arg).startsWith('#') ? arg : '#' + arg);

@@ -150,6 +150,7 @@ void DhtmlEdit::viewCreated() {
     };
     addScript("qwebchannel", ":/qtwebchannel/qwebchannel.js", QWebEngineScript::DocumentCreation);
     addScript("designformat", ":/kavrin/designformat.js", QWebEngineScript::DocumentReady);
+    addScript("designlist", ":/kavrin/designlist.js", QWebEngineScript::DocumentReady);
     addScript("designedit", ":/kavrin/designedit.js", QWebEngineScript::DocumentReady);
     addScript("designer", ":/kavrin/designer.js", QWebEngineScript::DocumentReady);
 
