@@ -109,7 +109,7 @@ protected:
         auto answer = std::make_shared<std::optional<QVariant>>();
         view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                     [answer](const QVariant& v) { *answer = v; });
-        QTest::qWaitFor([&] { return answer->has_value(); }, kWait);
+        (void)QTest::qWaitFor([&] { return answer->has_value(); }, kWait);
         return answer->value_or(QVariant());
     }
 

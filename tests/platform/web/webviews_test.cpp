@@ -468,7 +468,7 @@ TEST_F(WebViewsTest, TheServerAnswersEveryRequestOfAKeptConnectionAndHoldsNoFile
     const auto ask = [&](const QByteArray& headers, const QByteArray& ending) {
         QByteArray answer;
         socket.write(request + headers + "\r\n");
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             answer += socket.readAll();
             return answer.endsWith(ending) || socket.state() != QAbstractSocket::ConnectedState;
         }, kEventWaitMs);
