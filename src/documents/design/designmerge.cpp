@@ -958,6 +958,45 @@ QString withSpaces(QString text, int from, const QVector<int>& spaces, const QSt
     return text;
 }
 
+bool isTableTag(QStringView html, const HtmlToken& t, HtmlToken::Kind kind) {
+    return t.kind == kind && t.end - t.begin >= 6 && htmlTagName(html, t) == u"table";
+}
+
+// Where the table whose start tag is read first from `from` ends (after its end tag, or the end
+// of the page); `open` tables are open at `from` already.
+int tableEnd(QStringView html, int from, int open) {
+    HtmlTokenStream tokens(html, from);
+    HtmlToken t;
+    while (tokens.next(t)) {
+        if (isTableTag(html, t, HtmlToken::StartTag)) ++open;
+        else if (isTableTag(html, t, HtmlToken::EndTag) && --open <= 0) return t.end;
+    }
+    return int(html.size());
+}
+
+// Text the parser moved out of a table stands right before the table in the engine's page, but
+// anywhere among the table's rows in the source, maybe past the stretch read. A change that
+// touches text right before a table the stretch leaves open in the source reads on to the end of
+// that table on both sides. True when the stretch grew.
+bool readsOnToTheTablesEnd(QStringView source, QStringView loaded, const Tokens& lt, int from, int to, Window& w) {
+    int table = -1;
+    for (int k = tokenAt(lt, std::max(from - 1, 0)); k + 1 < count(lt) && lt[k].begin <= to && table < 0; ++k) {
+        if (!isText(lt[k]) || !isTableTag(loaded, lt[k + 1], HtmlToken::StartTag)) continue;
+        const QStringView text = loaded.mid(lt[k].begin, lt[k].end - lt[k].begin);
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return !collapsible(c); })) table = lt[k + 1].begin;
+    }
+    if (table < 0) return false;
+    int open = 0;
+    for (const HtmlToken& t : tokenizeHtml(source, w.s0, w.s1, w.sPre)) {
+        if (isTableTag(source, t, HtmlToken::StartTag)) ++open;
+        else if (open > 0 && isTableTag(source, t, HtmlToken::EndTag)) --open;
+    }
+    if (open == 0) return false;
+    w.s1 = std::max(w.s1, tableEnd(source, w.s1, open));
+    w.l1 = std::max(w.l1, tableEnd(loaded, table, 0));
+    return true;
+}
+
 }  // namespace
 
 PageCharset pageCharset(const QString& source, const TextFormat& format) {
@@ -1011,7 +1050,8 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
     Window w;
     const AlignPoint start = alignment && alignment->fits(source, loaded) ? alignment->before(p - kMargin) : AlignPoint{};
     if (!stepWindow(source, loaded, p, nL - q, w, start)) w = Window{0, int(source.size()), 0, nL};
-    const Tokens lt = tokenizeHtml(loaded, w.l0, w.l1, w.lPre);
+    Tokens lt = tokenizeHtml(loaded, w.l0, w.l1, w.lPre);
+    if (readsOnToTheTablesEnd(source, loaded, lt, p, nL - q, w)) lt = tokenizeHtml(loaded, w.l0, w.l1, w.lPre);
     Tokens et;
     QVector<Change> changes = engineChanges(loaded, lt, edited, p, q, et);
     if (changes.isEmpty()) return source;

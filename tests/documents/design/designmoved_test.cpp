@@ -81,6 +81,21 @@ TEST(DesignMovedTextTest, EditsOfTextBetweenRowsAndOfTheCellsLandEachInItsPlace)
     EXPECT_EQ(merged(source, loaded, "<p>after", "<p>more after"), replaced(source, "<p>after", "<p>more after"));
 }
 
+// Text among the rows of a long table, far from where the engine's page has it: the write-back
+// reads on to the table's end to find it.
+TEST(DesignMovedTextTest, TextFarDownALongTableIsFoundWhereTheSourceHasIt) {
+    QString rows;
+    for (int i = 0; i < 60; ++i) rows += QString("<tr><td>row %1 cell</td><td>more</td></tr>\r\n").arg(i);
+    const QString loadedRows = QString(rows).replace("\r\n", "\n");
+    const QString source = "<html>\r\n<body>\r\n<p>Before</p>\r\n<table border=1>\r\n" + rows + "Stray words here\r\n" +
+                           rows + "</table>\r\n<p>After</p>\r\n</body>\r\n</html>\r\n";
+    const QString loaded = "<html><body>\n<p>Before</p>\n\nStray words here\n<table border=\"1\"><tbody>" + loadedRows +
+                           loadedRows + "</tbody></table>\n<p>After</p>\n\n\n</body></html>";
+    EXPECT_EQ(merged(source, loaded, "here\n", "hereADDED\n"), replaced(source, "here\r\n", "hereADDED\r\n"));
+    EXPECT_EQ(merged(source, loaded, "<p>Before", "<p>Just before"), replaced(source, "<p>Before", "<p>Just before"));
+    EXPECT_EQ(merged(source, loaded, "<p>After", "<p>Just after"), replaced(source, "<p>After", "<p>Just after"));
+}
+
 // What the parser makes of a source, read in the order it builds the page, reads as the engine's
 // page does: the same tags and the same text, piece by piece, whatever a table holds outside
 // its cells (text, elements, comments, nested tables, cells left open) and whatever follows the
