@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "documents/design/htmltokens.h"
+#include "documents/design/parsedorder.h"
 #include "documents/design/seqdiff.h"
 
 namespace kavrin {
@@ -253,18 +254,19 @@ Spelling sourceSpelling(const QString& source, const Window& w, const Tokens& to
 
 // ---- Matching the source to the engine's page ------------------------------------------------------
 
-// For each token of the engine's page, the token of the source it stands for, or -1: matched by
-// what the parser reads (tags the parser supplies by itself left aside), then, between two
-// matches, by kind and name alone.
-std::vector<int> matchSource(const Tokens& loaded, const Tokens& source) {
+// For each token of the engine's page, the piece of the source it stands for, or -1: matched
+// by what the parser reads (tags the parser supplies by itself left aside), then, between two
+// matches, by kind and name alone. The source is read in the order the parser builds the page,
+// so text it moves (out of a table, past the end of the body) is found where the source has it.
+std::vector<int> matchSource(const Tokens& loaded, const std::vector<ParsedPiece>& source) {
     std::vector<int> li;
     std::vector<int> si;
     std::vector<quint64> lk;
     std::vector<quint64> sk;
     for (int i = 0; i < count(loaded); ++i)
         if (!(loaded[i].flags & HtmlToken::Optional)) li.push_back(i), lk.push_back(loaded[i].key);
-    for (int i = 0; i < count(source); ++i)
-        if (!(source[i].flags & HtmlToken::Optional)) si.push_back(i), sk.push_back(source[i].key);
+    for (int i = 0; i < int(source.size()); ++i)
+        if (!source[size_t(i)].optional) si.push_back(i), sk.push_back(source[size_t(i)].key);
     const std::vector<int> pairs = pairSequences(lk.data(), int(lk.size()), sk.data(), int(sk.size()));
     std::vector<int> match(size_t(count(loaded)), -1);
     for (size_t k = 0; k < pairs.size(); ++k)
@@ -274,7 +276,7 @@ std::vector<int> matchSource(const Tokens& loaded, const Tokens& source) {
         std::vector<quint64> a;
         std::vector<quint64> b;
         for (int i = l0; i < l1; ++i) a.push_back(loaded[i].loose);
-        for (int j = s0; j < s1; ++j) b.push_back(source[j].loose);
+        for (int j = s0; j < s1; ++j) b.push_back(source[size_t(j)].loose);
         const std::vector<int> p = pairSequences(a.data(), int(a.size()), b.data(), int(b.size()), 256);
         for (int i = 0; i < int(p.size()); ++i)
             if (p[size_t(i)] >= 0) match[size_t(l0 + i)] = s0 + p[size_t(i)];
@@ -287,7 +289,7 @@ std::vector<int> matchSource(const Tokens& loaded, const Tokens& source) {
         lastL = i;
         lastS = match[size_t(i)];
     }
-    loosely(lastL + 1, int(count(loaded)), lastS + 1, int(count(source)));
+    loosely(lastL + 1, int(count(loaded)), lastS + 1, int(source.size()));
     return match;
 }
 
@@ -396,7 +398,60 @@ enum class Role { Start, End, Insert };
 class SourceMap {
 public:
     SourceMap(QStringView loaded, const Tokens& lt, QStringView source, const Tokens& st, const Window& w)
-        : loaded_(loaded), lt_(lt), source_(source), st_(st), window_(w), match_(matchSource(lt, st)) {}
+        : loaded_(loaded), lt_(lt), source_(source), st_(st), window_(w), order_(parsedOrder(source, st)),
+          match_(matchSource(lt, order_.pieces)) {
+        for (int k = 0; k < int(order_.pieces.size()); ++k)
+            if (order_.pieces[size_t(k)].last - order_.pieces[size_t(k)].first > 1) joined_.push_back(k);
+    }
+
+    // What lies between the runs of text the parser joined, within [sa, sb) of the source, where
+    // the change [la, lb) of the engine's page takes none of it: tags that make nothing (</body>,
+    // </html>), or the table the text stood in. A change of the joined text keeps them.
+    std::vector<std::pair<int, int>> keptGaps(int sa, int sb, int la, int lb) const {
+        std::vector<std::pair<int, int>> gaps;
+        if (joined_.empty()) return gaps;
+        // Where the engine's page has each piece of the source that stands in a gap.
+        std::vector<int> loadedOf;
+        for (const int k : joined_) {
+            const ParsedPiece& p = order_.pieces[size_t(k)];
+            if (p.end <= sa || p.begin >= sb) continue;
+            for (int r = p.first; r + 1 < p.last; ++r) {
+                const int g0 = st_[order_.tokens[size_t(r)]].end;
+                const int g1 = st_[order_.tokens[size_t(r + 1)]].begin;
+                if (g0 < sa || g1 > sb || g0 >= g1) continue;
+                if (loadedOf.empty()) {
+                    std::vector<int> pieceOf(st_.size(), -1);
+                    for (int q = 0; q < int(order_.pieces.size()); ++q)
+                        for (int m = order_.pieces[size_t(q)].first; m < order_.pieces[size_t(q)].last; ++m)
+                            pieceOf[size_t(order_.tokens[size_t(m)])] = q;
+                    std::vector<int> loadedOfPiece(order_.pieces.size(), -1);
+                    for (int i = 0; i < count(lt_); ++i)
+                        if (match_[size_t(i)] >= 0) loadedOfPiece[size_t(match_[size_t(i)])] = i;
+                    loadedOf.assign(st_.size(), -1);
+                    for (size_t m = 0; m < st_.size(); ++m)
+                        if (pieceOf[m] >= 0) loadedOf[m] = loadedOfPiece[size_t(pieceOf[m])];
+                }
+                bool taken = false;
+                bool closing = true;  // only </body> and </html>
+                for (int m = tokenAt(st_, g0); m < count(st_) && st_[m].begin < g1 && !taken; ++m) {
+                    const int l = loadedOf[size_t(m)];
+                    taken = l >= 0 && lt_[l].begin < lb && lt_[l].end > la;
+                    closing = closing && (isText(st_[m]) || (st_[m].flags & HtmlToken::Optional));
+                }
+                if (taken) continue;
+                // The line breaks after those tags stay with them: the parser gathers them into
+                // the body, but they are no text of the page.
+                const HtmlToken& next = st_[order_.tokens[size_t(r + 1)]];
+                const QStringView after = source_.mid(next.begin, next.end - next.begin);
+                const bool blank = std::all_of(after.begin(), after.end(), collapsible);
+                const int end = closing && blank && next.end <= sb ? next.end : g1;
+                if (!gaps.empty() && gaps.back().second == g0) gaps.back().second = end;
+                else gaps.push_back({g0, end});
+            }
+        }
+        std::sort(gaps.begin(), gaps.end());
+        return gaps;
+    }
 
     // The place in the source of `offset` of the engine's page, for the start or end of a change
     // or for an insertion; -1 when the offset lies inside text the source has no counterpart for.
@@ -408,12 +463,18 @@ public:
         while (previous >= 0 && match_[size_t(previous)] < 0) --previous;
         int next = t;
         while (next < count(lt_) && match_[size_t(next)] < 0) ++next;
-        const int afterPrevious = previous >= 0 ? st_[match_[size_t(previous)]].end : window_.s0;
-        const int beforeNext = next < count(lt_) ? st_[match_[size_t(next)]].begin : window_.s1;
+        const int afterPrevious = previous >= 0 ? piece(previous).end : window_.s0;
+        const int beforeNext = next < count(lt_) ? piece(next).begin : window_.s1;
         switch (role) {
         case Role::Start: return beforeNext;
         case Role::End: return afterPrevious;
-        case Role::Insert: return previous == t - 1 && previous >= 0 ? afterPrevious : beforeNext;
+        case Role::Insert:
+            // Typed right before text the parser moved, it goes with that text: the source
+            // has it elsewhere than what comes before it.
+            if (previous == t - 1 && previous >= 0 &&
+                (next != t || next >= count(lt_) || !piece(next).moved || piece(previous).moved))
+                return afterPrevious;
+            return beforeNext;
         }
         return beforeNext;
     }
@@ -426,21 +487,39 @@ private:
     QStringView source_;
     const Tokens& st_;
     Window window_;
+    ParsedOrder order_;
     std::vector<int> match_;
+    std::vector<int> joined_;  // pieces of text joined from several runs
+
+    const ParsedPiece& piece(int loadedToken) const { return order_.pieces[size_t(match_[size_t(loadedToken)])]; }
 
     int inText(int t, int offset, Role role) const {
         const int s = match_[size_t(t)];
-        if (s < 0 || !isText(st_[s])) return -1;
+        if (s < 0 || !order_.pieces[size_t(s)].text) return -1;
         const HtmlToken& l = lt_[t];
-        const HtmlToken& src = st_[s];
+        const ParsedPiece& src = order_.pieces[size_t(s)];
         const bool entities = !(l.flags & HtmlToken::Raw);
         QVector<int> lo;
-        QVector<int> so;
         const QString lc = decodeHtmlText(loaded_.mid(l.begin, l.end - l.begin), &lo, false, entities);
-        const QString sc = decodeHtmlText(source_.mid(src.begin, src.end - src.begin), &so, false, entities);
+        // The source's text, joined from the runs the parser joins: where each character
+        // starts and ends in the source, the end of one run not being the start of the next.
+        QString sc;
+        std::vector<int> starts;
+        std::vector<int> ends;
+        for (int k = src.first; k < src.last; ++k) {
+            const HtmlToken& run = st_[order_.tokens[size_t(k)]];
+            QVector<int> so;
+            sc += decodeHtmlText(source_.mid(run.begin, run.end - run.begin), &so, false, entities);
+            for (int c = 0; c + 1 < so.size(); ++c) {
+                starts.push_back(run.begin + so[c]);
+                ends.push_back(run.begin + so[c + 1]);
+            }
+        }
+        const auto startOf = [&](int c) { return c < int(starts.size()) ? starts[size_t(c)] : src.end; };
+        const auto endOf = [&](int c) { return c > 0 ? ends[size_t(c - 1)] : src.begin; };
         const int at = int(std::lower_bound(lo.cbegin(), lo.cend(), offset - l.begin) - lo.cbegin());
         if (at >= lo.size() || lo[at] != offset - l.begin) return -1;
-        if (lc == sc) return src.begin + so[at];
+        if (lc == sc) return role == Role::End ? endOf(at) : startOf(at);
         // Paired a character at a time, but a run of spaces and line breaks as one piece: the
         // source may break its lines elsewhere than the engine's page, and a line break paired
         // with one of another run would pull the words on either side of it apart.
@@ -473,12 +552,12 @@ private:
                 const int runEnd = sp[size_t(p[size_t(k)] + 1)];
                 for (int d = at - lp[size_t(k)]; d > 0 && j < runEnd; --d)
                     j += sc[j] == u'\r' && j + 1 < runEnd && sc[j + 1] == u'\n' ? 2 : 1;
-                return src.begin + so[j];
+                return j < runEnd ? startOf(j) : endOf(j);
             }
             if (role == Role::End) ++k;
         }
-        auto after = [&](int i) { return src.begin + so[sp[size_t(p[size_t(i)] + 1)]]; };
-        auto before = [&](int i) { return src.begin + so[sp[size_t(p[size_t(i)])]]; };
+        auto after = [&](int i) { return endOf(sp[size_t(p[size_t(i)] + 1)]); };
+        auto before = [&](int i) { return startOf(sp[size_t(p[size_t(i)])]); };
         int previous = k - 1;
         while (previous >= 0 && p[size_t(previous)] < 0) --previous;
         int next = k;
@@ -879,6 +958,45 @@ QString withSpaces(QString text, int from, const QVector<int>& spaces, const QSt
     return text;
 }
 
+bool isTableTag(QStringView html, const HtmlToken& t, HtmlToken::Kind kind) {
+    return t.kind == kind && t.end - t.begin >= 6 && htmlTagName(html, t) == u"table";
+}
+
+// Where the table whose start tag is read first from `from` ends (after its end tag, or the end
+// of the page); `open` tables are open at `from` already.
+int tableEnd(QStringView html, int from, int open) {
+    HtmlTokenStream tokens(html, from);
+    HtmlToken t;
+    while (tokens.next(t)) {
+        if (isTableTag(html, t, HtmlToken::StartTag)) ++open;
+        else if (isTableTag(html, t, HtmlToken::EndTag) && --open <= 0) return t.end;
+    }
+    return int(html.size());
+}
+
+// Text the parser moved out of a table stands right before the table in the engine's page, but
+// anywhere among the table's rows in the source, maybe past the stretch read. A change that
+// touches text right before a table the stretch leaves open in the source reads on to the end of
+// that table on both sides. True when the stretch grew.
+bool readsOnToTheTablesEnd(QStringView source, QStringView loaded, const Tokens& lt, int from, int to, Window& w) {
+    int table = -1;
+    for (int k = tokenAt(lt, std::max(from - 1, 0)); k + 1 < count(lt) && lt[k].begin <= to && table < 0; ++k) {
+        if (!isText(lt[k]) || !isTableTag(loaded, lt[k + 1], HtmlToken::StartTag)) continue;
+        const QStringView text = loaded.mid(lt[k].begin, lt[k].end - lt[k].begin);
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return !collapsible(c); })) table = lt[k + 1].begin;
+    }
+    if (table < 0) return false;
+    int open = 0;
+    for (const HtmlToken& t : tokenizeHtml(source, w.s0, w.s1, w.sPre)) {
+        if (isTableTag(source, t, HtmlToken::StartTag)) ++open;
+        else if (open > 0 && isTableTag(source, t, HtmlToken::EndTag)) --open;
+    }
+    if (open == 0) return false;
+    w.s1 = std::max(w.s1, tableEnd(source, w.s1, open));
+    w.l1 = std::max(w.l1, tableEnd(loaded, table, 0));
+    return true;
+}
+
 }  // namespace
 
 PageCharset pageCharset(const QString& source, const TextFormat& format) {
@@ -932,7 +1050,8 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
     Window w;
     const AlignPoint start = alignment && alignment->fits(source, loaded) ? alignment->before(p - kMargin) : AlignPoint{};
     if (!stepWindow(source, loaded, p, nL - q, w, start)) w = Window{0, int(source.size()), 0, nL};
-    const Tokens lt = tokenizeHtml(loaded, w.l0, w.l1, w.lPre);
+    Tokens lt = tokenizeHtml(loaded, w.l0, w.l1, w.lPre);
+    if (readsOnToTheTablesEnd(source, loaded, lt, p, nL - q, w)) lt = tokenizeHtml(loaded, w.l0, w.l1, w.lPre);
     Tokens et;
     QVector<Change> changes = engineChanges(loaded, lt, edited, p, q, et);
     if (changes.isEmpty()) return source;
@@ -987,8 +1106,8 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
     };
     QVector<Splice> splices;
     std::pair<int, int> replaced{merged.front().la, merged.back().lb};
-    int lastEnd = 0;
-    for (const Change& c : merged) {
+    bool whole = false;
+    for (Change c : merged) {
         int sa = map.map(c.la, c.la == c.lb ? Role::Insert : Role::Start);
         int sb = c.la == c.lb ? sa : map.map(c.lb, Role::End);
         if (sa < 0 || sb < 0) {
@@ -997,13 +1116,29 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
             splices = {{w.s0, w.s1, w.l0, w.l1 + (nE - nL), 0, 0}};
             replaced = {w.l0, w.l1};
             et = tokenizeHtml(edited, w.l0, w.l1 + (nE - nL), w.lPre);
+            whole = true;
             break;
         }
         if (sb < sa) sa = sb = map.map(c.la, Role::Insert);
-        sa = std::max(sa, lastEnd);
-        sb = std::max(sb, sa);
-        lastEnd = sb;
+        // What the text typed in place of it goes with is its start.
+        for (const auto& [g0, g1] : map.keptGaps(sa, sb, c.la, c.lb)) {
+            splices.push_back({sa, g0, c.ea, c.eb, c.lead, c.trail});
+            c.ea = c.eb;
+            c.lead = c.trail = 0;
+            sa = g1;
+        }
         splices.push_back({sa, sb, c.ea, c.eb, c.lead, c.trail});
+    }
+    if (!whole) {
+        // In the source's order: text the parser moved out of a table stands before the table
+        // in the engine's page and after the rows before it in the source.
+        std::stable_sort(splices.begin(), splices.end(), [](const Splice& x, const Splice& y) { return x.sa < y.sa; });
+        int lastEnd = 0;
+        for (Splice& sp : splices) {
+            sp.sa = std::max(sp.sa, lastEnd);
+            sp.sb = std::max(sp.sb, sp.sa);
+            lastEnd = sp.sb;
+        }
     }
 
     const Spelling spelling = sourceSpelling(source, w, st, charset);

@@ -565,6 +565,19 @@ HtmlTagRole htmlTagRole(QStringView name) {
     return HtmlTagRole::Inline;
 }
 
+bool htmlTagVoid(QStringView name) {
+    if (name.isEmpty() || name.size() > 16) return false;
+    char16_t buffer[16];
+    for (qsizetype k = 0; k < name.size(); ++k) buffer[k] = name[k].unicode();
+    return tagTraits(buffer, int(name.size())) & Void;
+}
+
+quint64 htmlTextKey(QStringView text) {
+    quint64 h = seed(HtmlToken::Text);
+    for (const char32_t c : text.toUcs4()) h = mix(h, c);
+    return h;
+}
+
 QString htmlTagName(QStringView html, const HtmlToken& token) {
     if (token.kind != HtmlToken::StartTag && token.kind != HtmlToken::EndTag) return QString();
     int i = token.begin + (token.kind == HtmlToken::EndTag ? 2 : 1);

@@ -64,4 +64,11 @@ HtmlTagRole htmlTagRole(QStringView name);
 // The lower-case name of a tag token.
 QString htmlTagName(QStringView html, const HtmlToken& token);
 
+// A tag that never has content or an end tag (<br>, <img>). Takes the lower-case name.
+bool htmlTagVoid(QStringView name);
+
+// The key of a text token whose text, as the parser reads it, is `text`: two runs of text the
+// parser joins into one have the key of what they make together.
+quint64 htmlTextKey(QStringView text);
+
 }  // namespace kavrin
