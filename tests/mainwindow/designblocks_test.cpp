@@ -12,23 +12,6 @@ namespace {
 
 class DesignBlocksTest : public DesignPageTest {
 protected:
-    void design(DocumentWindow* doc) {
-        view(doc, 2);
-        ASSERT_TRUE(waitDesignReady(*doc->dhtm, kWait));
-    }
-
-    static void key(DocumentWindow* doc, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(input(doc), k, modifiers);
-    }
-
-    // A click before `from`, then a click with Shift before `to`: the selection a person drags.
-    static void selectBetween(DocumentWindow* doc, const QString& from, const QString& to, const QString& shows) {
-        clickBefore(doc, from);
-        QTest::mouseClick(input(doc), Qt::LeftButton, Qt::ShiftModifier, placeOf(doc, to, true));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return js(doc, "getSelection().toString()").toString() == shows; }, kWait))
-            << js(doc, "JSON.stringify(getSelection().toString())").toString().toStdString();
-    }
-
     // Waits until the page's HTML holds `shows`.
     static void pageShows(DocumentWindow* doc, const QString& shows) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return currentHtml(*doc->dhtm).contains(shows); }, kWait))

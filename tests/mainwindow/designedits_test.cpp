@@ -13,29 +13,6 @@ namespace {
 
 class DesignEditsTest : public DesignPageTest {
 protected:
-    // Back to the source: what the design session made of it.
-    QByteArray sourceAfterEdit(DocumentWindow* doc) {
-        view(doc, 0);
-        return doc->txtMain->text().toUtf8();
-    }
-
-    void design(DocumentWindow* doc) {
-        view(doc, 2);
-        ASSERT_TRUE(waitDesignReady(*doc->dhtm, kWait));
-    }
-
-    static void key(DocumentWindow* doc, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(input(doc), k, modifiers);
-    }
-
-    // A click before `from`, then a click with Shift before `to`: the selection a person drags.
-    static void selectBetween(DocumentWindow* doc, const QString& from, const QString& to, const QString& shows) {
-        clickBefore(doc, from);
-        QTest::mouseClick(input(doc), Qt::LeftButton, Qt::ShiftModifier, placeOf(doc, to, true));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return js(doc, "getSelection().toString()").toString() == shows; }, kWait))
-            << js(doc, "getSelection().toString()").toString().toStdString();
-    }
-
     // Waits for the page to report a change, then hands back the HTML as it stands.
     static QString changedFrom(DocumentWindow* doc, const QString& before) {
         QString now;

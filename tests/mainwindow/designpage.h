@@ -52,6 +52,29 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return doc->mode == tab; }, kWait)) << "the view did not change";
     }
 
+    // Back to the source: what the design session made of it.
+    static QByteArray sourceAfterEdit(DocumentWindow* doc) {
+        view(doc, 0);
+        return doc->txtMain->text().toUtf8();
+    }
+
+    static void design(DocumentWindow* doc) {
+        view(doc, 2);
+        ASSERT_TRUE(waitDesignReady(*doc->dhtm, kWait));
+    }
+
+    static void key(DocumentWindow* doc, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(input(doc), k, modifiers);
+    }
+
+    // A click before `from`, then a click with Shift before `to`: the selection a person drags.
+    static void selectBetween(DocumentWindow* doc, const QString& from, const QString& to, const QString& shows) {
+        clickBefore(doc, from);
+        QTest::mouseClick(input(doc), Qt::LeftButton, Qt::ShiftModifier, placeOf(doc, to, true));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return js(doc, "getSelection().toString()").toString() == shows; }, kWait))
+            << js(doc, "JSON.stringify(getSelection().toString())").toString().toStdString();
+    }
+
     // The answer may come after the wait has given up: it then goes to storage of its own.
     static QVariant js(DocumentWindow* doc, const QString& script) {
         auto answer = std::make_shared<std::optional<QVariant>>();
