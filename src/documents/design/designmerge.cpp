@@ -240,6 +240,10 @@ Spelling sourceSpelling(const QString& source, const Window& w, const Tokens& to
         const QString first = decodeHtmlText(QStringView(source).mid(at, 40), &offsets);
         if (offsets.size() < 2 || offsets[1] <= 1) continue;
         const char32_t code = first.isEmpty() ? 0 : first.toUcs4().value(0);
+        // An ASCII letter, digit or sign written as a reference hides it from harvesters (an
+        // e-mail address): a way of writing that one word, not the page's way with that character.
+        // Quotes are the exception, written as references by whole pages.
+        if (code < 0x80 && code != u'"' && code != u'\'') continue;
         if (code && !spelling.entities.contains(code))
             spelling.entities.insert(code, source.mid(at, offsets[first[0].isHighSurrogate() ? 2 : 1]));
     }

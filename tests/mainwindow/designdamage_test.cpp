@@ -1,0 +1,58 @@
+// Edits that real pages once came back damaged from: letters the page writes as references.
+// Keys and clicks into the real web engine, then the source byte for byte.
+#include <QApplication>
+#include <QClipboard>
+
+#include "designpage.h"
+
+namespace kavrin::test {
+namespace {
+
+class DesignDamageTest : public DesignPageTest {
+protected:
+    QByteArray sourceAfterEdit(DocumentWindow* doc) {
+        view(doc, 0);
+        return doc->txtMain->text().toUtf8();
+    }
+
+    void design(DocumentWindow* doc) {
+        view(doc, 2);
+        ASSERT_TRUE(waitDesignReady(*doc->dhtm, kWait));
+    }
+
+    static void key(DocumentWindow* doc, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(input(doc), k, modifiers);
+    }
+
+    static void waitFor(DocumentWindow* doc, const QString& shown, bool present = true) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return currentHtml(*doc->dhtm).contains(shown) == present; }, kWait))
+            << shown.toStdString();
+    }
+};
+
+// An e-mail address written with references for some of its letters (kept from harvesters):
+// text typed, pasted from outside or copied in the page comes in as plain letters, and the
+// address keeps its references.
+TEST_F(DesignDamageTest, TextPutInBesideLettersWrittenAsReferencesIsWrittenPlain) {
+    const QByteArray page = "<p>Write to di&#97;gr&#97;m&#64;x&#46;org, the proper way.</p>\r\n"
+                            "<p>A higher &#104;ig&#104;&#101;&#114; step.</p>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    QApplication::clipboard()->setText("Qzx pasted a@b.c ");
+    clickBefore(doc, "proper");
+    key(doc, Qt::Key_V, Qt::ControlModifier);
+    waitFor(doc, "a@b.c proper");
+    selectWord(doc, "higher");
+    key(doc, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->text() == "higher"; }, kWait));
+    clickBefore(doc, "step");
+    key(doc, Qt::Key_V, Qt::ControlModifier);
+    waitFor(doc, "higherstep");
+    clickBefore(doc, "way");
+    typeKeys(doc, "typed ");
+    EXPECT_EQ(sourceAfterEdit(doc), "<p>Write to di&#97;gr&#97;m&#64;x&#46;org, the Qzx pasted a@b.c proper typed way.</p>\r\n"
+                                    "<p>A higher &#104;ig&#104;&#101;&#114; higherstep.</p>\r\n");
+}
+
+}  // namespace
+}  // namespace kavrin::test
