@@ -1,4 +1,5 @@
-// Edits that real pages once came back damaged from: letters the page writes as references.
+// Edits that real pages once came back damaged from: letters the page writes as references,
+// links with an id split by Enter.
 // Keys and clicks into the real web engine, then the source byte for byte.
 #include <QApplication>
 #include <QClipboard>
@@ -52,6 +53,21 @@ TEST_F(DesignDamageTest, TextPutInBesideLettersWrittenAsReferencesIsWrittenPlain
     typeKeys(doc, "typed ");
     EXPECT_EQ(sourceAfterEdit(doc), "<p>Write to di&#97;gr&#97;m&#64;x&#46;org, the Qzx pasted a@b.c proper typed way.</p>\r\n"
                                     "<p>A higher &#104;ig&#104;&#101;&#114; higherstep.</p>\r\n");
+}
+
+// Enter in a link with an id (a generated manual's list of sections): both parts are links to
+// the same place, but the id stays with the first, as a split block's does.
+TEST_F(DesignDamageTest, EnterInALinkWithAnIdLeavesTheIdWithTheFirstPart) {
+    const QByteArray page = "<UL>\r\n<LI><A ID=\"tex2html1780\"\r\n  HREF=\"node250.html\">For loops in plot</A>\r\n"
+                            "<LI><A ID=\"tex2html1781\"\r\n  HREF=\"node251.html\">Title</A>\r\n</UL>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    clickBefore(doc, "loops");
+    const QString before = currentHtml(*doc->dhtm);
+    key(doc, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentHtml(*doc->dhtm) != before; }, kWait));
+    EXPECT_EQ(sourceAfterEdit(doc),
+              QByteArray(page).replace("For loops", "For </a></li><li><a href=\"node250.html\">loops"));
 }
 
 }  // namespace
