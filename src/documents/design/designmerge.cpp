@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -782,6 +783,19 @@ public:
     Writer(QStringView edited, const Tokens& tokens, const Spelling& spelling, QStringView replaced)
         : edited_(edited), tokens_(tokens), spelling_(spelling), replaced_(replaced) {}
 
+    // Start tags of the source (`tokens` of `source`): one the edit writes again that the parser
+    // reads as one of these is written as the source wrote it (a valueless attribute stays
+    // valueless, quotes and case as they were), not as the engine does.
+    void keepTags(QStringView source, const Tokens& tokens) {
+        source_ = source;
+        for (int k = 0; k < count(tokens); ++k)
+            if (tokens[k].kind == HtmlToken::StartTag && tokens[k].key != tokens[k].loose)
+                sourceTags_[tokens[k].key].push_back(k);
+        sourceTokens_ = &tokens;
+    }
+    // The source's tags are looked for nearest this place of it.
+    void setNear(int sourceAt) { near_ = sourceAt; }
+
     // The engine's text of [from, to) as the source writes it; `spaces` receives the places of
     // the spaces whose spelling depends on what ends up beside them.
     QString write(int from, int to, QVector<int>* spaces) const {
@@ -814,6 +828,10 @@ public:
             if (b >= e) continue;
             const QStringView part = edited_.mid(b, e - b);
             if (!isText(t)) {
+                if (const QStringView own = sourceTag(t, b, e); !own.isNull()) {
+                    out += own;
+                    continue;
+                }
                 for (const uint c : part.toUcs4()) writeMarkupChar(out, c);
                 continue;
             }
@@ -855,6 +873,23 @@ private:
     mutable QString replacedText_;  // decoded when first needed
     mutable bool decoded_ = false;
     mutable qint64 read_ = 0;
+    QStringView source_;
+    const Tokens* sourceTokens_ = nullptr;
+    QHash<quint64, QVector<int>> sourceTags_;
+    int near_ = 0;
+
+    // The source's spelling of the whole of tag `t` of the engine's page, or a null view.
+    QStringView sourceTag(const HtmlToken& t, int b, int e) const {
+        if (t.kind != HtmlToken::StartTag || b != t.begin || e != t.end || !sourceTokens_) return {};
+        const auto it = sourceTags_.constFind(t.key);
+        if (it == sourceTags_.cend()) return {};
+        int best = -1;
+        for (const int k : *it)
+            if (best < 0 || std::abs((*sourceTokens_)[k].begin - near_) < std::abs((*sourceTokens_)[best].begin - near_))
+                best = k;
+        const HtmlToken& s = (*sourceTokens_)[best];
+        return source_.mid(s.begin, s.end - s.begin);
+    }
 
     void writeMarkupChar(QString& out, uint c) const {
         if (c == u'\n') out += QStringLiteral("\r\n");
@@ -1011,13 +1046,15 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
     }
 
     const Spelling spelling = sourceSpelling(source, w, st, charset);
-    const Writer writer(edited, et, spelling, QStringView(loaded).mid(replaced.first, replaced.second - replaced.first));
+    Writer writer(edited, et, spelling, QStringView(loaded).mid(replaced.first, replaced.second - replaced.first));
+    writer.keepTags(source, st);
     // Each change written as the source writes, its spaces settled against what stands beside
     // it; then the source put together once around them.
     constexpr int kBeside = 1024;
     QStringList texts;
     for (const Splice& sp : splices) {
         QVector<int> spaces;
+        writer.setNear(sp.sa);
         const QString text = writer.write(sp.ea, sp.eb, &spaces);
         for (int& at : spaces) at += sp.lead;
         for (int k = 0; k < sp.lead; ++k) spaces.prepend(sp.lead - 1 - k);
