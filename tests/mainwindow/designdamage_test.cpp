@@ -1,5 +1,5 @@
 // Edits that real pages once came back damaged from: letters the page writes as references,
-// links with an id split by Enter.
+// links with an id split by Enter, no-break spaced text after a line break.
 // Keys and clicks into the real web engine, then the source byte for byte.
 #include <QApplication>
 #include <QClipboard>
@@ -68,6 +68,19 @@ TEST_F(DesignDamageTest, EnterInALinkWithAnIdLeavesTheIdWithTheFirstPart) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return currentHtml(*doc->dhtm) != before; }, kWait));
     EXPECT_EQ(sourceAfterEdit(doc),
               QByteArray(page).replace("For loops", "For </a></li><li><a href=\"node250.html\">loops"));
+}
+
+// A word cut at the start of a line of no-break spaced text (after a line break): the word alone
+// goes; the source's line break stays.
+TEST_F(DesignDamageTest, AWordCutAfterALineBreakTakesTheWordAlone) {
+    const QByteArray page = "<dl><dd><span class=\"code\">return&nbsp;a&nbsp;new&nbsp;string<br>\r\n"
+                            "containing&nbsp;the&nbsp;entire&nbsp;wrapped&nbsp;paragraph.</span></dd></dl>\r\n";
+    DocumentWindow* doc = openPage(page);
+    design(doc);
+    selectWord(doc, "containing");
+    key(doc, Qt::Key_X, Qt::ControlModifier);
+    waitFor(doc, "containing", false);
+    EXPECT_EQ(sourceAfterEdit(doc), QByteArray(page).replace("containing", ""));
 }
 
 }  // namespace

@@ -682,14 +682,15 @@ void rangeChanges(QStringView loaded, const Tokens& lt, QStringView edited, int 
             const int typed = lu[k].plain ? eu[e].shows - 1 : eu[e].length - lu[k].length;
             if (typed <= 0) continue;
             // Text deleted between two runs of spaces joins them: the run the delete took along
-            // is what the kept one grew by, and it stays in the source where it was written.
+            // is what the kept one grew by, and it stays in the source where it was written
+            // (also one that showed nothing, the line break before a word that started a line).
             const auto joined = [&](int la, bool after) {
                 for (int c = first; c < changes.size(); ++c) {
                     Change& d = changes[c];
                     if (d.ea != d.eb || (after ? d.la : d.lb) != la) continue;
                     for (int r = 0; r < n; ++r) {
                         const Unit& u = lu[r];
-                        if ((after ? u.end != d.lb : u.begin != d.la) || u.key != kSpaceRunKey || u.length != typed ||
+                        if ((after ? u.end != d.lb : u.begin != d.la) || u.length != typed ||
                             (after ? u.begin : u.end) == (after ? d.la : d.lb))
                             continue;
                         (after ? d.lb : d.la) = after ? u.begin : u.end;

@@ -6,6 +6,15 @@
 namespace kavrin {
 namespace {
 
+// A word cut from the start of a line of no-break spaced text, after a line break: the engine
+// leaves the line break's newline and the no-break space after the word; so does the source.
+TEST(DesignMergeDamageTest, AWordCutAfterALineBreakKeepsTheSourcesNewline) {
+    const QString source = "<dd><span class=\"code\">a&nbsp;new&nbsp;string<br>\r\ncontaining&nbsp;the&nbsp;entire</span></dd>\r\n";
+    const QString loaded = "<dd><span class=\"code\">a&nbsp;new&nbsp;string<br>\ncontaining&nbsp;the&nbsp;entire</span></dd>\n";
+    const QString edited = "<dd><span class=\"code\">a&nbsp;new&nbsp;string<br>\n&nbsp;the&nbsp;entire</span></dd>\n";
+    EXPECT_EQ(designedSource(source, loaded, edited).toStdString(), QString(source).remove("containing").toStdString());
+}
+
 // Deleting from a heading into a grid's first cell, whose two cells start with the same text:
 // the tags between come back after the heading's new text, as the source wrote them (an
 // attribute without a value stays without one), not as the engine writes them.
