@@ -517,6 +517,14 @@ TEST(RealPagesJudge, EnterCountsAsASplitOfItsOwnBlockAtTheCaret) {
                             "<dl><dt>-u</dt><dd><div><p class=\"x\">show untracked files </p></div><ul><li>no</li></ul>"
                             "</dd><dd><p>and directories.</p></dd></dl>",
                             pos, "p").exact);
+    // A named anchor the caret stood in stays with the first part alone: a name names one place.
+    const QString named = "<PRE>x\r\n</PRE><H2><a name=\"h2-SEE-ALSO\">SEE ALSO</a></H2><PRE>y</PRE>";
+    const int also = named.indexOf("ALSO<");
+    EXPECT_TRUE(judgeEnter(named, QString(named).replace("SEE ALSO</a>", "SEE </a></h2><h2>ALSO"), also, "h2").exact);
+    EXPECT_FALSE(judgeEnter(named, QString(named).replace("SEE ALSO</a>", "SEE </a></h2><h2>AL</a>SO"), also, "h2").exact);
+    const QString linked = "<H2><a href=\"x.html\">SEE ALSO</a></H2>";
+    EXPECT_FALSE(judgeEnter(linked, QString(linked).replace("SEE ALSO</a>", "SEE </a></h2><h2>ALSO"), linked.indexOf("ALSO"),
+                            "h2").exact);
 }
 
 TEST(RealPagesJudge, BoldCountsAroundExactlyTheWord) {

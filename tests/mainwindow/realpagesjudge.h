@@ -333,11 +333,38 @@ inline bool openTagFits(const QString& before, int p, const QString& open, const
     return false;
 }
 
+inline Judgement judgeSplit(const QString& before, const QString& after, int pos, const QString& tag, bool anchorStays);
+
+// Where the caret at `pos` stands in a named anchor (`<a name=x>`), the end tag that closes it;
+// -1 elsewhere.
+inline int namedAnchorEnd(const QString& before, int pos) {
+    static const QRegularExpression open("<a\\s[^>]*>", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression name("\\sname\\s*=", QRegularExpression::CaseInsensitiveOption);
+    const int opened = int(before.lastIndexOf(open, pos));
+    if (opened < 0 || before.lastIndexOf(QStringLiteral("</a>"), pos, Qt::CaseInsensitive) > opened) return -1;
+    const QString tag = open.match(before, opened).captured(0);
+    if (!name.match(tag).hasMatch()) return -1;
+    const int closed = int(before.indexOf(QStringLiteral("</a>"), pos, Qt::CaseInsensitive));
+    const int next = int(before.indexOf(QRegularExpression("<a[\\s>]", QRegularExpression::CaseInsensitiveOption), pos));
+    return closed >= 0 && (next < 0 || next > closed) ? closed : -1;
+}
+
 // Enter before the word at `pos` inside a block of tag `tag`: the block split there, put in
 // where the caret was, and nothing else. A split is a close and an open of that tag (the close
 // may be left out where the page leaves it out), the inline elements the caret stood in closed
-// before it and opened again after it in the same order; or a <br>.
+// before it and opened again after it in the same order; or a <br>. A named anchor the caret
+// stood in stays with the first part alone, as a block's id does (a name names one place): its
+// end tag then comes before the caret, and is not opened again.
 inline Judgement judgeEnter(const QString& before, const QString& after, int pos, const QString& tag) {
+    const Judgement plain = judgeSplit(before, after, pos, tag, false);
+    if (plain.exact) return plain;
+    const int anchorEnd = namedAnchorEnd(before, pos);
+    if (anchorEnd < 0) return plain;
+    const Judgement named = judgeSplit(QString(before).remove(anchorEnd, 4), after, pos, tag, true);
+    return named.exact ? named : plain;
+}
+
+inline Judgement judgeSplit(const QString& before, const QString& after, int pos, const QString& tag, bool anchorStays) {
     static const QRegularExpression br("^\\s*<br\\s*/?>\\s*$", QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression token("\\G\\s*<(/?)([A-Za-z][A-Za-z0-9-]*)(?:\\s[^>]*)?>\\s*");
     for (int p : growthPlaces(before, after)) {
@@ -345,7 +372,7 @@ inline Judgement judgeEnter(const QString& before, const QString& after, int pos
         const QString added = after.mid(p, after.size() - before.size());
         if (br.match(added).hasMatch()) return {true, {}};
         QStringList closedInline;
-        bool closedBlock = false, openedBlock = false, fits = true;
+        bool closedBlock = false, openedBlock = false, fits = true, anchorClosed = false;
         int at = 0, reopened = 0;
         for (auto it = token.globalMatch(added); fits && it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
@@ -355,6 +382,7 @@ inline Judgement judgeEnter(const QString& before, const QString& after, int pos
             if (!m.captured(1).isEmpty()) {  // a close: inline ones first, then the block's
                 if (openedBlock || closedBlock) fits = false;
                 else if (name == tag) closedBlock = true;
+                else if (anchorStays && name == "a" && !anchorClosed) anchorClosed = true;
                 else if (isInlineTag(name)) closedInline << name;
                 else fits = false;
             } else if (!openedBlock) {
@@ -366,7 +394,8 @@ inline Judgement judgeEnter(const QString& before, const QString& after, int pos
                 ++reopened;
             }
         }
-        if (fits && openedBlock && at == added.size() && reopened == closedInline.size()) return {true, {}};
+        if (fits && openedBlock && at == added.size() && reopened == closedInline.size() && anchorClosed == anchorStays)
+            return {true, {}};
     }
     return {false, "not the block split where the caret was"};
 }

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -241,6 +242,10 @@ Spelling sourceSpelling(const QString& source, const Window& w, const Tokens& to
         const QString first = decodeHtmlText(QStringView(source).mid(at, 40), &offsets);
         if (offsets.size() < 2 || offsets[1] <= 1) continue;
         const char32_t code = first.isEmpty() ? 0 : first.toUcs4().value(0);
+        // An ASCII letter, digit or sign written as a reference hides it from harvesters (an
+        // e-mail address): a way of writing that one word, not the page's way with that character.
+        // Quotes are the exception, written as references by whole pages.
+        if (code < 0x80 && code != u'"' && code != u'\'') continue;
         if (code && !spelling.entities.contains(code))
             spelling.entities.insert(code, source.mid(at, offsets[first[0].isHighSurrogate() ? 2 : 1]));
     }
@@ -756,14 +761,15 @@ void rangeChanges(QStringView loaded, const Tokens& lt, QStringView edited, int 
             const int typed = lu[k].plain ? eu[e].shows - 1 : eu[e].length - lu[k].length;
             if (typed <= 0) continue;
             // Text deleted between two runs of spaces joins them: the run the delete took along
-            // is what the kept one grew by, and it stays in the source where it was written.
+            // is what the kept one grew by, and it stays in the source where it was written
+            // (also one that showed nothing, the line break before a word that started a line).
             const auto joined = [&](int la, bool after) {
                 for (int c = first; c < changes.size(); ++c) {
                     Change& d = changes[c];
                     if (d.ea != d.eb || (after ? d.la : d.lb) != la) continue;
                     for (int r = 0; r < n; ++r) {
                         const Unit& u = lu[r];
-                        if ((after ? u.end != d.lb : u.begin != d.la) || u.key != kSpaceRunKey || u.length != typed ||
+                        if ((after ? u.end != d.lb : u.begin != d.la) || u.length != typed ||
                             (after ? u.begin : u.end) == (after ? d.la : d.lb))
                             continue;
                         (after ? d.lb : d.la) = after ? u.begin : u.end;
@@ -857,6 +863,19 @@ public:
     Writer(QStringView edited, const Tokens& tokens, const Spelling& spelling, QStringView replaced)
         : edited_(edited), tokens_(tokens), spelling_(spelling), replaced_(replaced) {}
 
+    // Start tags of the source (`tokens` of `source`): one the edit writes again that the parser
+    // reads as one of these is written as the source wrote it (a valueless attribute stays
+    // valueless, quotes and case as they were), not as the engine does.
+    void keepTags(QStringView source, const Tokens& tokens) {
+        source_ = source;
+        for (int k = 0; k < count(tokens); ++k)
+            if (tokens[k].kind == HtmlToken::StartTag && tokens[k].key != tokens[k].loose)
+                sourceTags_[tokens[k].key].push_back(k);
+        sourceTokens_ = &tokens;
+    }
+    // The source's tags are looked for nearest this place of it.
+    void setNear(int sourceAt) { near_ = sourceAt; }
+
     // The engine's text of [from, to) as the source writes it; `spaces` receives the places of
     // the spaces whose spelling depends on what ends up beside them.
     QString write(int from, int to, QVector<int>* spaces) const {
@@ -889,6 +908,10 @@ public:
             if (b >= e) continue;
             const QStringView part = edited_.mid(b, e - b);
             if (!isText(t)) {
+                if (const QStringView own = sourceTag(t, b, e); !own.isNull()) {
+                    out += own;
+                    continue;
+                }
                 for (const uint c : part.toUcs4()) writeMarkupChar(out, c);
                 continue;
             }
@@ -930,6 +953,23 @@ private:
     mutable QString replacedText_;  // decoded when first needed
     mutable bool decoded_ = false;
     mutable qint64 read_ = 0;
+    QStringView source_;
+    const Tokens* sourceTokens_ = nullptr;
+    QHash<quint64, QVector<int>> sourceTags_;
+    int near_ = 0;
+
+    // The source's spelling of the whole of tag `t` of the engine's page, or a null view.
+    QStringView sourceTag(const HtmlToken& t, int b, int e) const {
+        if (t.kind != HtmlToken::StartTag || b != t.begin || e != t.end || !sourceTokens_) return {};
+        const auto it = sourceTags_.constFind(t.key);
+        if (it == sourceTags_.cend()) return {};
+        int best = -1;
+        for (const int k : *it)
+            if (best < 0 || std::abs((*sourceTokens_)[k].begin - near_) < std::abs((*sourceTokens_)[best].begin - near_))
+                best = k;
+        const HtmlToken& s = (*sourceTokens_)[best];
+        return source_.mid(s.begin, s.end - s.begin);
+    }
 
     void writeMarkupChar(QString& out, uint c) const {
         if (c == u'\n') out += QStringLiteral("\r\n");
@@ -1142,13 +1182,15 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
     }
 
     const Spelling spelling = sourceSpelling(source, w, st, charset);
-    const Writer writer(edited, et, spelling, QStringView(loaded).mid(replaced.first, replaced.second - replaced.first));
+    Writer writer(edited, et, spelling, QStringView(loaded).mid(replaced.first, replaced.second - replaced.first));
+    writer.keepTags(source, st);
     // Each change written as the source writes, its spaces settled against what stands beside
     // it; then the source put together once around them.
     constexpr int kBeside = 1024;
     QStringList texts;
     for (const Splice& sp : splices) {
         QVector<int> spaces;
+        writer.setNear(sp.sa);
         const QString text = writer.write(sp.ea, sp.eb, &spaces);
         for (int& at : spaces) at += sp.lead;
         for (int k = 0; k < sp.lead; ++k) spaces.prepend(sp.lead - 1 - k);

@@ -52,7 +52,8 @@ private:
 
 // `source` with the changes that turned `loaded` (the engine's HTML right after loading the
 // source) into `edited` (its HTML now). Every character outside the changed stretches keeps its
-// bytes; new line breaks are CR LF. Within a change the engine's spelling of tags is taken; text
+// bytes; new line breaks are CR LF. Within a change the engine's spelling of tags is taken, but
+// for a start tag the source has as the parser reads it, which keeps the source's; text
 // keeps the source's entities, a typed space is a plain one wherever a plain one shows the same,
 // and characters `charset` cannot hold become references.
 // `alignment`, when it fits `source` and `loaded`, spares reading them from the top.

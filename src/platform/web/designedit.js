@@ -491,6 +491,12 @@
     r.setStart(block, 0);
     r.setEnd(n, o);
     const head = r.extractContents();
+    // The inline elements the caret was in went into the first part as copies: an id (or a
+    // link's name) stays there, as the block's does, or two elements would answer to it.
+    for (let x = n.nodeType === 1 ? n : n.parentNode; x && x !== block; x = x.parentNode) {
+      x.removeAttribute('id');
+      if (x.tagName === 'A') x.removeAttribute('name');
+    }
     for (const a of anchors) {
       while (a.firstChild) a.parentNode.insertBefore(a.firstChild, a);
       a.remove();
