@@ -11,20 +11,6 @@ namespace {
 
 class DesignDamageTest : public DesignPageTest {
 protected:
-    QByteArray sourceAfterEdit(DocumentWindow* doc) {
-        view(doc, 0);
-        return doc->txtMain->text().toUtf8();
-    }
-
-    void design(DocumentWindow* doc) {
-        view(doc, 2);
-        ASSERT_TRUE(waitDesignReady(*doc->dhtm, kWait));
-    }
-
-    static void key(DocumentWindow* doc, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(input(doc), k, modifiers);
-    }
-
     static void waitFor(DocumentWindow* doc, const QString& shown, bool present = true) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return currentHtml(*doc->dhtm).contains(shown) == present; }, kWait))
             << shown.toStdString();

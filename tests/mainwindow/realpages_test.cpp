@@ -227,7 +227,7 @@ protected:
         if (!waitDesignReady(*doc->dhtm, kWait)) return skip("Design not ready");
         // A person edits the page as it shows once its style sheets are in; some come after Design
         // is ready (those a sheet imports, later still), and the edit may depend on them.
-        QTest::qWaitFor([&] { return js(doc, kStylesLoaded).toBool(); }, kCaretWait);
+        (void)QTest::qWaitFor([&] { return js(doc, kStylesLoaded).toBool(); }, kCaretWait);
         const QStringList place = js(doc, QString("(%1)('%2')").arg(kPickScript, edit)).toStringList();
         if (place.isEmpty()) return skip("no suitable place (or none that a click reaches)");
         if (place[0].isEmpty()) return skip("no two blocks to select across: " + place.value(1));
@@ -340,7 +340,7 @@ protected:
                     for (int back = 0; back < 30 && js(doc, past).toBool(); ++back) {
                         js(doc, mark);
                         QTest::keyClick(keys, Qt::Key_Left, Qt::ShiftModifier);
-                        QTest::qWaitFor([&] { return js(doc, moved).toBool(); }, kCaretWait);
+                        (void)QTest::qWaitFor([&] { return js(doc, moved).toBool(); }, kCaretWait);
                     }
                     if (pressed + 1 == kMostKeys) stopped = QString(" (%1 keys)").arg(kMostKeys);
                 }
