@@ -642,11 +642,10 @@
   // Bold, italic and underline, made by designformat.js on a selection; at a caret the engine's
   // command sets what is typed next. The engine's history knows nothing of a script's changes:
   // the change is made on a copy of the block that holds it, swapped as the table commands are.
-  // Lists, made by designlist.js outside a list; in one, the engine's command takes the items out
-  // of it or changes its kind.
+  // Lists are made, undone and changed in kind by designlist.js: the engine's list command puts
+  // the list inside the paragraph it is given.
   function makeList(tag) {
-    if (window.kvList && window.kvList.make(tag)) return true;
-    return document.execCommand(tag === 'ol' ? 'insertOrderedList' : 'insertUnorderedList');
+    return window.kvList ? window.kvList.make(tag) : false;
   }
   function format(command) {
     const f = window.kvFormat;

@@ -210,11 +210,11 @@ enum class RangeKind { Whole, Part, Unsatisfiable };
 // unit, a malformed one) is ignored and the whole file goes out, as the standard has it.
 RangeKind byteRange(QByteArrayView range, qint64 size, qint64* from, qint64* to) {
     if (range.size() < 6 || range.first(6).toByteArray().toLower() != "bytes=") return RangeKind::Whole;
-    const QByteArrayView spec = trimmedSpace(range.sliced(6));
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArrayView wanted = trimmedSpace(range.sliced(6));
+    const qsizetype dash = wanted.indexOf('-');
     if (dash < 0) return RangeKind::Whole;
-    const QByteArrayView first = spec.first(dash);
-    const QByteArrayView last = spec.sliced(dash + 1);
+    const QByteArrayView first = wanted.first(dash);
+    const QByteArrayView last = wanted.sliced(dash + 1);
     if (first.isEmpty()) {
         if (!allDigits(last)) return RangeKind::Whole;
         const qint64 suffix = digitsValue(last);
