@@ -469,13 +469,6 @@
     }
     return nameOfTag.get(block.localName);
   }
-  function renameElement(el, tag) {
-    const n = document.createElement(tag);
-    for (const a of el.attributes) n.setAttribute(a.name, a.value);
-    while (el.firstChild) n.appendChild(el.firstChild);
-    el.replaceWith(n);
-    return n;
-  }
   function setBlockFormat(name) {
     const tag = tagOfName.get(String(name).toLowerCase()) || String(name).toLowerCase();
     if (tag === 'ol' || tag === 'ul' || tag === 'dir' || tag === 'menu') {
@@ -483,7 +476,7 @@
       const list = ancestor((n) => n.tagName === 'OL' || n.tagName === 'UL' || n.tagName === 'DIR' || n.tagName === 'MENU');
       if (!list) makeList(ordered ? 'ol' : 'ul');
       const made = ancestor((n) => n.tagName === 'OL' || n.tagName === 'UL' || n.tagName === 'DIR' || n.tagName === 'MENU');
-      if (made && made.localName !== tag) swapCommand(made, (copy) => ({ shown: renameElement(copy, tag) }));
+      if (made && made.localName !== tag) swapCommand(made, (copy) => ({ shown: window.kvList.rename(copy, tag) }));
       return;
     }
     document.execCommand('formatBlock', false, tag);

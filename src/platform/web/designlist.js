@@ -304,5 +304,5 @@
     }
   }
 
-  window.kvList = { make };
+  window.kvList = { make, rename };
 })();
