@@ -1,8 +1,7 @@
 #include "tools/frmGlobalReplace.h"
 
-#include <QApplication>
 #include <QPointer>
-#include <QScopeGuard>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -316,8 +316,13 @@ QString replaceJournalPath() { return userDataPath + QStringLiteral("replace-res
 
 void frmGlobalReplace::startJournal(const QString& folder, bool subFolders) {
     journaled_ = 0;
+    // One line whatever the texts hold.
+    const auto oneLine = [](QString text) {
+        return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    };
     const QString header = QStringLiteral("Extended Replace of \"%1\" with \"%2\" in %3 (%4%5), started %6\n")
-                               .arg(request_.find, request_.replacement, QDir::toNativeSeparators(folder), filterText,
+                               .arg(oneLine(request_.find), oneLine(request_.replacement),
+                                    QDir::toNativeSeparators(folder), filterText,
                                     subFolders ? QStringLiteral(" and its sub-folders") : QString(),
                                     QDateTime::currentDateTime().toString(Qt::ISODate));
     // Without a record the run goes on all the same: its results show when it ends.
