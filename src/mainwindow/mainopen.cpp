@@ -12,6 +12,7 @@
 #include "mainwindow/mdiMain.h"
 #include "platform/files/filenames.h"
 #include "platform/forms/commondialog.h"
+#include "platform/forms/eventwatcher.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/screen.h"
 
@@ -113,21 +114,85 @@ void mdiMain::openFile(const QString& requested) {
     addRecentFile(path);
 }
 
+namespace {
+
+DocumentWindow* documentHolding(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* doc = qobject_cast<DocumentWindow*>(w)) return doc;
+    return nullptr;
+}
+
+bool usable(const DocumentWindow* doc) { return doc && doc->isLoaded() && !doc->isUnloading() && doc->subWindow(); }
+
+// Where the user is while several files open: the control with the keyboard (in a page or not,
+// or none) and the page in front, which menu commands and shortcuts act on.
+struct UserPlace {
+    QPointer<QWidget> focus;
+    bool inPage = false;  // the keyboard was in a page
+    QPointer<DocumentWindow> page;
+    QPointer<DocumentWindow> opened;  // the last page the run brought in front
+    bool worked = false;              // a key or a click came while the files opened
+    QPointer<EventWatcher> watcher;
+};
+
+// Opening a page brings it in front with the keyboard, and a key typed next would land in it:
+// the user's page goes back in front and the keyboard back where it was.
+void returnToUser(mdiMain* main, UserPlace& place) {
+    DocumentWindow* front = activeDocument();
+    if (front && front != place.page) place.opened = front;
+    if (usable(place.page) && front != place.page) {
+        if (QMdiArea* area = Form::mdiArea()) area->setActiveSubWindow(place.page->subWindow());
+    }
+    QWidget* focus = place.focus;
+    if (focus && focus->isVisible() && focus->isEnabled()) {
+        focus->setFocus(Qt::OtherFocusReason);
+    } else if (place.inPage && usable(place.page)) {
+        // What had the keyboard in the page has gone (the tip list closed): the page takes it.
+        place.page->focusCurrentView();
+    } else if (QWidget* taken = main->focusWidget(); taken && documentHolding(taken)) {
+        // The keyboard was nowhere: a key goes nowhere rather than into a page opened.
+        taken->clearFocus();
+    }
+}
+
+}  // namespace
+
 void mdiMain::openFilesInTurn(const QStringList& paths, std::function<bool(const QString&)> each,
                               std::function<void()> done) {
     const QPointer<mdiMain> self(this);
+    const bool several = paths.size() > 1;
+    auto place = std::make_shared<UserPlace>();
+    if (several) {
+        place->watcher = new EventWatcher(this);
+        place->watcher->watch = [place = place.get()](QObject*, QEvent* event) {
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) place->worked = true;
+        };
+        qApp->installEventFilter(place->watcher);
+    }
     setBusy(true);
     runInTurns(
         this, paths.size(),
-        [self, paths, each](std::ptrdiff_t i) {
+        [self, paths, each, several, place](std::ptrdiff_t i) {
             // A window on its way out opens nothing more.
             if (!self->isLoaded() || self->isUnloading()) return false;
             setBusy(true);
-            return each(paths[i]);
+            if (!several) return each(paths[i]);
+            // Where the user is now: where the run put them back, or where they went meanwhile.
+            place->focus = self->focusWidget();
+            place->inPage = documentHolding(place->focus) != nullptr;
+            place->page = kavrin::activeDocument();
+            const bool goOn = each(paths[i]);
+            if (self && self->isLoaded() && !self->isUnloading()) returnToUser(self, *place);
+            return goOn;
         },
-        [self, done] {
+        [self, done, place] {
             setBusy(false);
-            if (done && self->isLoaded() && !self->isUnloading()) done();
+            delete place->watcher;
+            if (!self || !self->isLoaded() || self->isUnloading()) return;
+            // One who went on working stays where they are; one who waited finds the last page
+            // opened in front, as after opening one.
+            if (!place->worked && usable(place->opened)) self->bringDocumentForward(place->opened);
+            if (done) done();
         });
 }
 

@@ -281,13 +281,13 @@ void mdiMain::MDIForm_Unload(int& cancel) {
         self->unload(vbFormCode);
         if (self) self->resumingClose_ = false;
     };
-    // A replacement in a folder stops between two files, the documents it changed are seen to,
-    // and then the close goes on: no file is left half replaced and no thread outlives the
-    // program, and nothing waits here meanwhile.
+    // A replacement in a folder cannot be undone and its results are the only record of what it
+    // changed: it runs to its end and shows them, and then the close goes on with its questions.
+    // Nothing waits here meanwhile.
     if (frmGlobalReplace* replace = globalReplaceForm(); replace && replace->running()) {
         closePending_ = true;
         cancel = 1;
-        replace->stopThen(resume);
+        replace->whenRunEndedThen(resume);
         return;
     }
     if (!whenDesignsCurrent(

@@ -177,7 +177,10 @@ public:
     void openFile(const QString& path);
     // Hands the paths to `each` one per turn of the event loop (the first at once), so that the
     // user works in the documents opened while the rest open; `each` returns false to stop.
-    // `done` runs after the last, unless the window is closing by then.
+    // With several paths the user stays where they are: the page they are in (or clicked into
+    // meanwhile) stays in front with the keyboard after each file, and what they type never
+    // lands in a page just opened; one who typed or clicked nothing meanwhile finds the last page
+    // opened in front at the end. `done` runs after the last, unless the window is closing by then.
     void openFilesInTurn(const QStringList& paths, std::function<bool(const QString&)> each,
                          std::function<void()> done = {});
     void mnuFileOpen_Click();

@@ -36,8 +36,9 @@ bool closing = false;
 // as the user would, so that the documents are not pulled away from under it mid-question; then
 // the program closes as Exit does. A window that will not close keeps the request waiting.
 void closeWhenFree() {
-    // A close already under way is asking its questions: the request is answered by it.
-    if (closing || (mainWindow && mainWindow->isUnloading())) return;
+    // A close already under way is asking its questions, or waits for a run to end and show
+    // what it did: the request is answered by it, and its windows stay.
+    if (closing || (mainWindow && (mainWindow->isUnloading() || mainWindow->closePending()))) return;
     if (QWidget* modal = QApplication::activeModalWidget()) {
         modal->close();
         QTimer::singleShot(100, qApp, closeWhenFree);

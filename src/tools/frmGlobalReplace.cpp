@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -174,16 +176,23 @@ void frmGlobalReplace::Form_Load() {
 void frmGlobalReplace::Form_QueryUnload(int& cancel, int unloadMode) {
     (void)unloadMode;
     // Its Close is disabled while a run goes, and so is its close button; the program's own
-    // close stops the run first (stopThen).
+    // close waits for the run first (whenRunEndedThen).
     if (running_) cancel = 1;
 }
 
-void frmGlobalReplace::stopThen(std::function<void()> then) {
+void frmGlobalReplace::whenRunEndedThen(std::function<void()> then) {
+    if (!then) return;
     if (!running_) {
-        if (then) then();
+        then();
         return;
     }
-    quiet_ = true;
+    if (then_) {
+        then_ = [earlier = std::move(then_), later = std::move(then)] {
+            earlier();
+            later();
+        };
+        return;
+    }
     then_ = std::move(then);
 }
 
@@ -276,6 +285,7 @@ void frmGlobalReplace::startFolderRun(const QString& folder, bool subFolders) {
         const QString canonical = canonicalPath(doc->filePath);
         if (!canonical.isEmpty()) run_->held.insert(canonical);
     }
+    startJournal(folder, subFolders);
     // Keys and clicks meanwhile are refused, not kept: none of them may change a document or a
     // file under the run, start a second run, or land in the questions and results that follow.
     hold_ = std::make_unique<InputHold>();
@@ -289,14 +299,45 @@ void frmGlobalReplace::startFolderRun(const QString& folder, bool subFolders) {
 }
 
 void frmGlobalReplace::folderStep(const std::function<void(bool)>& then) {
-    if (!run_ || quiet_) return then(false);
+    if (!run_) return then(false);
     const QString upcoming = run_->upcoming();
     if (!upcoming.isEmpty()) {
         lblStatus->setText(lblStatus->fontMetrics().elidedText(QDir::toNativeSeparators(upcoming), Qt::ElideMiddle,
                                                                lblStatus->width()));
         lblStatus->repaint();
     }
-    then(run_->step());
+    const bool more = run_->step();
+    journalLines(run_->entries, journaled_);
+    journaled_ = run_->entries.size();
+    then(more);
+}
+
+QString replaceJournalPath() { return userDataPath + QStringLiteral("replace-results.txt"); }
+
+void frmGlobalReplace::startJournal(const QString& folder, bool subFolders) {
+    journaled_ = 0;
+    // One line whatever the texts hold.
+    const auto oneLine = [](QString text) {
+        return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    };
+    const QString header = QStringLiteral("Extended Replace of \"%1\" with \"%2\" in %3 (%4%5), started %6\n")
+                               .arg(oneLine(request_.find), oneLine(request_.replacement),
+                                    QDir::toNativeSeparators(folder), filterText,
+                                    subFolders ? QStringLiteral(" and its sub-folders") : QString(),
+                                    QDateTime::currentDateTime().toString(Qt::ISODate));
+    // Without a record the run goes on all the same: its results show when it ends.
+    journal_.start(replaceJournalPath(), header.toUtf8());
+}
+
+void frmGlobalReplace::journalLines(const QVector<ReplaceEntry>& entries, qsizetype from) {
+    if (!journal_.started()) return;
+    QByteArray lines;
+    for (qsizetype i = from; i < entries.size(); ++i) {
+        // Replaced in its window once the run has ended: recorded then.
+        if (entries[i].kind == ReplaceEntry::Kind::InDocument) continue;
+        lines += entries[i].line().toUtf8() + '\n';
+    }
+    if (!lines.isEmpty()) journal_.add(lines);
 }
 
 void frmGlobalReplace::folderRunEnded() {
@@ -309,6 +350,8 @@ void frmGlobalReplace::folderRunEnded() {
     QStringList rewritten;
     for (const ReplaceEntry& entry : run->entries) {
         if (entry.kind == ReplaceEntry::Kind::InDocument) {
+            const qsizetype before = entries_.size();
+            const auto record = qScopeGuard([this, before] { journalLines(entries_, before); });
             const QString canonical = canonicalPath(entry.path);
             DocumentWindow* holder = nullptr;
             for (DocumentWindow* doc : documentWindows()) {
@@ -335,6 +378,12 @@ void frmGlobalReplace::folderRunEnded() {
         if (entry.kind == ReplaceEntry::Kind::Replaced) rewritten << entry.path;
         addEntry(entry);
     }
+    if (journal_.started()) {
+        journal_.add(QStringLiteral("Finished: Num Files:  %1, Total Replacements:  %2\n")
+                         .arg(trimNumber(resultCount), trimNumber(totalReplacements))
+                         .toUtf8());
+        journal_.close();
+    }
     finishRun(runMode_, rewritten);
 }
 
@@ -358,7 +407,7 @@ void frmGlobalReplace::finishRun(int mode, const QStringList& rewritten) {
     lblStatus->clear();
     lblSearch->hide();
     if (showPanel && mainWindow) mainWindow->populateFileList();
-    if (mode >= 3 && !quiet_) reloadChangedDocuments(rewritten);
+    if (mode >= 3) reloadChangedDocuments(rewritten);
     if (!self) return;
     if (mode <= 2) {
         if (DocumentWindow* doc = activeDocument()) {
@@ -366,14 +415,13 @@ void frmGlobalReplace::finishRun(int mode, const QStringList& rewritten) {
             doc->txtMain->viewport()->update();
         }
     }
-    // A program that closes wants no more windows.
-    if (!quiet_) showResults(entries_, mode >= 3);
+    // Shown also when the program is on its way out: they are the one record of what changed.
+    showResults(entries_, mode >= 3);
     if (!self) return;
     running_ = false;
     txtFind_Change();
     std::function<void()> then = std::move(then_);
     then_ = nullptr;
-    quiet_ = false;
     emit replaceFinished();
     if (!self) return;
     // The close of the program goes on from the event loop, not from inside this window.

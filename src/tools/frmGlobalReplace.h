@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/files/ownfiles.h"
 #include "platform/forms/form.h"
 #include "platform/system/inputhold.h"
 #include "tools/replaceinfiles.h"
@@ -60,10 +61,10 @@ public:
 
     // From Replace All until everything after the run is done (and replaceFinished has come).
     bool running() const { return running_; }
-    // Stops a running folder run before its next file, without the questions and the results
-    // that would follow it, and calls `then` once it has stopped and its documents are seen to:
-    // the program closes then. At once when nothing runs.
-    void stopThen(std::function<void()> then);
+    // Calls `then` once the run that goes has ended and all that follows it is done (its
+    // question, its results), at once when nothing runs: the program's close waits for a folder
+    // run so, as the run cannot be undone and its results are the only record of what changed.
+    void whenRunEndedThen(std::function<void()> then);
 
     // State of the last run, readable for tests.
     QStringList resultLines;
@@ -91,6 +92,8 @@ private:
     void startFolderRun(const QString& folder, bool subFolders);
     void folderStep(const std::function<void(bool)>& then);
     void folderRunEnded();
+    void startJournal(const QString& folder, bool subFolders);
+    void journalLines(const QVector<ReplaceEntry>& entries, qsizetype from);
     // What follows every run: `mode` 1 current file, 2 all open files, 3 and 4 a folder.
     void finishRun(int mode, const QStringList& rewritten);
     // Documents that held a file the run rewrote hold the program's own write, not another's.
@@ -104,11 +107,16 @@ private:
     int runMode_ = 0;
     std::unique_ptr<FolderReplaceRun> run_;
     std::unique_ptr<InputHold> hold_;
-    // Stop before the next file (the program closes): no question and no results after the run.
-    bool quiet_ = false;
+    // The record of a folder run on disk, a line as each file is done (see replaceJournalPath).
+    OwnLog journal_;
+    qsizetype journaled_ = 0;
     std::function<void()> then_;
     class TypingFields* typing_ = nullptr;
 };
+
+// Where a folder run keeps its results as it goes, for the time the program cannot show them
+// (killed, or its display lost, before the run ends): the results of the last folder run.
+QString replaceJournalPath();
 
 // The one Extended Replace window, or nullptr when it is not loaded; created when `create` is set.
 frmGlobalReplace* globalReplaceForm(bool create = false);

@@ -266,58 +266,92 @@ TEST_F(FileListTest, EditOpensEverySelectedFileAsADocument) {
     EXPECT_FALSE(isBusy());
 }
 
-// The user goes on working while the files open: what is typed meanwhile, also after Ctrl+Tab
-// has brought back a document opened before, goes into the document in front and into its file.
-TEST_F(FileListTest, KeysTypedWhileTenFilesOpenGoIntoTheActiveDocumentAndItsFile) {
+// The user goes on working while ten files open. What is typed meanwhile goes into the page the
+// user is in (clicked into after choosing Edit, or reached with Ctrl+Tab), which stays in front,
+// and never into a page being opened: those hold their files and stay saved. One who works in
+// the file list instead types into the list, and stays there.
+TEST_F(FileListTest, KeysTypedWhileTenFilesOpenGoIntoThePageTheUserIsIn) {
     enableBrowserAndDesigner = true;
     QStringList names;
     for (int i = 0; i < 10; ++i) {
         names << QString("p%1.htm").arg(i);
-        diskFile("site/" + names.back(), QString("<p>%1</p>\r\n").arg(i).toUtf8());
+        diskFile("site/" + names.back(), QString("<p>%1</p>\r\n").arg(i).toUtf8().repeated(2000));
     }
+    diskFile("other/mine.htm", "<p>mine</p>\r\n");
     showSite();
     mainWindow->activateWindow();
     QApplication::setActiveWindow(mainWindow);
-    selectFiles(names);
-    mainWindow->mnuFileListOpen_Click();
-    EXPECT_LT(Form::documentCount(), 10) << "the files open after the command, one at a time";
+    DocumentWindow* mine = openDocument(disk + "/other/mine.htm");
+    ASSERT_NE(mine, nullptr);
+    auto opened = [&names, this](DocumentWindow* doc) { return names.contains(QFileInfo(doc->filePath).fileName()); };
+    auto expectOpenedUntouched = [&] {
+        for (DocumentWindow* doc : documentWindows()) {
+            if (!opened(doc)) continue;
+            EXPECT_EQ(doc->txtMain->text().toUtf8(), readFile(doc->filePath)) << doc->filePath.toStdString();
+            EXPECT_TRUE(doc->fileSaved) << doc->filePath.toStdString();
+        }
+    };
 
+    // Edit from the list's menu, then a click back into the page and typing, wherever the keys go.
+    selectFiles(names);
+    mainWindow->filList->setFocus();
+    mainWindow->mnuFileListOpen_Click();
+    ASSERT_LT(Form::documentCount(), 11) << "the files open after the command, one at a time";
+    QTest::mouseClick(mine->txtMain->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     QHash<DocumentWindow*, QString> typed;
     int round = 0;
-    auto type = [&](char key) {
-        DocumentWindow* doc = activeDocument();
-        ASSERT_NE(doc, nullptr);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        QTest::keyClick(QApplication::focusWidget(), key);
-        typed[doc] += QChar(key);
-    };
+    DocumentWindow* switchedTo = nullptr;
     while (runsInTurns() > 0 && round < 1000) {
-        type(char('a' + round % 26));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const char key = char('a' + round % 26);
+        QTest::keyClick(focus, key);
+        typed[activeDocument()] += QChar(key);
         if (round == 4) {
-            // Ctrl+Tab brings back the document in front before.
+            // Ctrl+Tab brings another page in front, one opened already: it is the user's now.
             QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
-            type('Z');
+            switchedTo = activeDocument();
+            ASSERT_NE(switchedTo, mine);
         }
         QCoreApplication::processEvents();
         ++round;
     }
-    type('!');
-    ASSERT_EQ(Form::documentCount(), 10);
-    EXPECT_GE(round, 5) << "keys ran between the files";
-
+    ASSERT_EQ(Form::documentCount(), 11);
+    EXPECT_GE(round, 6) << "keys ran between the files";
+    EXPECT_EQ(activeDocument(), switchedTo) << "the user's page stays in front";
+    EXPECT_EQ(QApplication::focusWidget(), switchedTo->txtMain);
+    ASSERT_EQ(typed.size(), 2) << "into the page clicked into, then the one Ctrl+Tab brought";
+    EXPECT_EQ(mine->txtMain->text(), typed.value(mine) + "<p>mine</p>\r\n");
+    EXPECT_EQ(typed.value(mine).size(), 5);
+    // The page Ctrl+Tab brought had opened whole before a key reached it, and takes them all.
+    EXPECT_EQ(switchedTo->txtMain->text(), typed.value(switchedTo) + QString::fromUtf8(readFile(switchedTo->filePath)));
     for (DocumentWindow* doc : documentWindows()) {
-        const QString name = QFileInfo(doc->filePath).fileName();
-        const QString expected = typed.value(doc) + QString("<p>%1</p>\r\n").arg(name.mid(1, 1));
-        EXPECT_EQ(doc->txtMain->text(), expected) << name.toStdString();
+        if (!opened(doc) || doc == switchedTo) continue;
+        EXPECT_EQ(doc->txtMain->text().toUtf8(), readFile(doc->filePath)) << doc->filePath.toStdString();
+        EXPECT_TRUE(doc->fileSaved) << doc->filePath.toStdString();
     }
-    mainWindow->mnuFileSaveAll_Click();
+
+    // Working in the file list: the keys go to the list, and no page takes any.
     for (DocumentWindow* doc : documentWindows())
-        EXPECT_EQ(readFile(doc->filePath), doc->txtMain->text().toUtf8()) << doc->filePath.toStdString();
-    int keys = 0;
-    for (const QString& text : typed) keys += int(text.size());
-    EXPECT_EQ(keys, round + 2);
+        if (opened(doc)) doc->fileSaved = true, doc->unload();
+    ASSERT_EQ(Form::documentCount(), 1);
+    mine->txtMain->setFocus();
+    selectFiles(names);
+    mainWindow->filList->setFocus();
+    mainWindow->mnuFileListOpen_Click();
+    const QWidget* list = QApplication::focusWidget();
+    ASSERT_TRUE(list == mainWindow->filList || mainWindow->filList->isAncestorOf(list));
+    while (runsInTurns() > 0) {
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        QTest::keyClick(QApplication::focusWidget(), 'q');
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(Form::documentCount(), 11);
+    expectOpenedUntouched();
+    EXPECT_EQ(mine->txtMain->text(), typed.value(mine) + "<p>mine</p>\r\n");
+    EXPECT_EQ(QApplication::focusWidget(), list);
 }
 
 // Whatever the user closes while the files open, the rest open without it, and a program

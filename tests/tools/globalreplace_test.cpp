@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "documents/docfile.h"
@@ -28,6 +29,7 @@
 #include "fixture.h"
 #include "qstringprint.h"
 #include "mainwindow/mdiMain.h"
+#include "mainwindow/shutdown.h"
 #include "platform/forms/dialoghooks.h"
 #include "platform/forms/msgbox.h"
 #include "tools/frmGlobalReplace.h"
@@ -86,6 +88,8 @@ protected:
     void link(const QString& target, const QString& at) { ASSERT_TRUE(QFile::link(target, at)) << at.toStdString(); }
 
     static bool waitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
+    // For a run over a few hundred files, which goes a file a turn of the waiting loop.
+    static bool waitForRun(const std::function<bool()>& done) { return QTest::qWaitFor(done, 120000); }
 
     // A folder run taken step by step to its end, away from any window.
     static std::unique_ptr<FolderReplaceRun> runOver(const QString& folder, bool subFolders, const ReplaceRequest& request) {
@@ -701,31 +705,169 @@ TEST_F(GlobalReplaceTest, AFolderRunHoldsTheProgramAndRefusesWhatIsTypedMeanwhil
     EXPECT_EQ(readFile(site + "7/p799.html"), "<p>brand</p>\r\n");
 }
 
-// The program's own close while a folder run goes stops the run between two files, each file
-// replaced whole or not at all, and the close goes on by itself with no question or results.
-TEST_F(GlobalReplaceTest, ClosingTheProgramWhileAFolderRunGoesStopsItBetweenFiles) {
-    const QString site = workDir + "site/";
-    const QStringList names{"1.html", "2.html", "3.html"};
-    for (const QString& name : names) writeFile("site/" + name, "logo");
-    QPointer<frmGlobalReplace> f = openDialog("logo", "brand");
-    chooseFolder(f, site, false, true);
-    expectMsgBox("cannot be undone", vbYes);
-    f->cmdReplaceAll->click();
-    // A turn at a time, up to the one that replaced the first file.
-    for (int turn = 0; turn < 100 && readFile(site + "1.html") != "brand"; ++turn) QCoreApplication::processEvents();
-    ASSERT_EQ(readFile(site + "1.html"), "brand");
-    ASSERT_TRUE(f->running());
+// The main window's close, and a request to stop (SIGTERM), while a folder run goes wait for the
+// run: every file is replaced, the results show, and only then does the close ask about the
+// unsaved page; Cancel there keeps the program, with nothing of the run lost. The record on disk
+// lists the run too.
+TEST_F(GlobalReplaceTest, ClosingTheProgramWhileAFolderRunGoesWaitsForItsEndAndItsResults) {
+    constexpr int kFiles = 300;
+    const QString other = writeFile("other/page.html", "<p></p>");
+    mainWindow->openFile(other);
+    DocumentWindow* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    QTest::keyClicks(doc->txtMain, "x");
+    ASSERT_FALSE(doc->fileSaved);
     QPointer<mdiMain> main = mainWindow;
+    ::signal(SIGTERM, SIG_DFL);
+    watchShutdownRequests();
+
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "the window's close");
+        const QString folder = bySignal ? "signalled/" : "closed/";
+        const QString site = workDir + folder;
+        QStringList expected;
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = QString("p%1.html").arg(i, 3, 10, QChar('0'));
+            writeFile(folder + name, "<p>logo</p>");
+            expected << site + name + "\t1";
+        }
+        QPointer<frmGlobalReplace> f = openDialog("logo", "brand");
+        chooseFolder(f, site, false, true);
+        expectMsgBox("cannot be undone", vbYes);
+        f->cmdReplaceAll->click();
+        ASSERT_TRUE(f->running());
+        // A turn at a time, up to the one that replaced the first file.
+        int replaced = 0;
+        for (int turn = 0; turn < 1000 && replaced == 0; ++turn) {
+            QCoreApplication::processEvents();
+            replaced = int(QDir(site).entryList({"*.bak"}, QDir::Files).size());
+        }
+        ASSERT_GT(replaced, 0);
+        ASSERT_LT(replaced, kFiles) << "the close comes while the run goes";
+
+        expectResults();
+        expectMsgBox("Save changes to 'page.html'?", vbCancel);
+        if (bySignal) {
+            ASSERT_EQ(::raise(SIGTERM), 0);
+            ASSERT_TRUE(waitUntil([&] { return !main || main->closePending(); }));
+        } else {
+            main->close();
+        }
+        EXPECT_TRUE(main && main->isLoaded());
+        EXPECT_TRUE(f && f->running()) << "the run goes on";
+        ASSERT_TRUE(waitForRun([&] { return !main || !main->closePending(); }));
+        EXPECT_TRUE(allAnswered()) << "the results, then the question";
+        ASSERT_TRUE(main && main->isLoaded()) << "Cancel keeps the program";
+        EXPECT_TRUE(f.isNull() || !f->running());
+        EXPECT_EQ(lines.size(), kFiles);
+        EXPECT_EQ(totalLabel, QString("Total Replacements:  %1").arg(kFiles));
+        for (int i = 0; i < kFiles; ++i) {
+            const QString page = site + QString("p%1.html").arg(i, 3, 10, QChar('0'));
+            EXPECT_EQ(readFile(page), "<p>brand</p>") << page.toStdString();
+            EXPECT_EQ(readFile(page + ".bak"), "<p>logo</p>") << page.toStdString();
+        }
+        QStringList record = QString::fromUtf8(readFile(replaceJournalPath())).split('\n');
+        ASSERT_EQ(record.size(), kFiles + 3);  // the run, its files, its totals and the last line end
+        EXPECT_TRUE(record.takeFirst().startsWith("Extended Replace of \"logo\" with \"brand\" in " + site));
+        EXPECT_EQ(record.takeLast(), "");
+        EXPECT_EQ(record.takeLast(), "Finished: Num Files:  300, Total Replacements:  300");
+        record.sort();
+        EXPECT_EQ(record, expected);
+    }
+
+    // Closed again, it asks again, and goes.
+    expectMsgBox("Save changes to 'page.html'?", vbNo);
     main->close();
-    EXPECT_TRUE(main->isLoaded());
-    EXPECT_TRUE(main->closePending());
-    ASSERT_TRUE(waitUntil([&] { return main.isNull() || !main->isLoaded(); }));
-    EXPECT_TRUE(f.isNull() || !f->isLoaded());
-    EXPECT_EQ(readFile(site + "1.html.bak"), "logo");
-    EXPECT_EQ(readFile(site + "2.html"), "logo");
-    EXPECT_EQ(readFile(site + "3.html"), "logo");
-    EXPECT_EQ(QDir(site).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              (QStringList{"1.html", "1.html.bak", "2.html", "3.html"}));
+    EXPECT_TRUE(main.isNull() || !main->isLoaded());
+    EXPECT_EQ(readFile(other), "<p></p>");
+}
+
+// Should the program be killed or lose its display before the run ends, what it did is on disk:
+// at any moment of a run the record lists exactly the files replaced so far.
+TEST_F(GlobalReplaceTest, ARunCutShortLeavesTheRecordOfTheFilesItChanged) {
+    const QString site = workDir + "site/";
+    for (int i = 0; i < 40; ++i) writeFile(QString("site/p%1.html").arg(i, 2, 10, QChar('0')), "logo");
+    writeFile("site/none.html", "nothing");
+    frmGlobalReplace* f = openDialog("logo", "brand");
+    chooseFolder(f, site, false, false);
+    expectMsgBox("cannot be undone", vbYes);
+    expectResults();
+    f->cmdReplaceAll->click();
+    int checked = 0;
+    while (f->running()) {
+        QStringList changed;
+        for (const QString& name : QDir(site).entryList({"*.html"}, QDir::Files, QDir::Name))
+            if (readFile(site + name) == "brand") changed << site + name + "\t1";
+        QStringList record = QString::fromUtf8(readFile(replaceJournalPath())).split('\n');
+        ASSERT_FALSE(record.isEmpty());
+        record.removeFirst();
+        record.removeAll(QString());
+        if (!record.isEmpty() && record.last().startsWith("Finished")) break;
+        record.sort();
+        changed.sort();
+        ASSERT_EQ(record, changed);
+        ++checked;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(checked, 20) << "looked at between the files";
+    ASSERT_TRUE(waitUntil([&] { return !f->running(); }));
+    EXPECT_EQ(lines.size(), 40);
+}
+
+// A box that comes up by itself during a folder run (a page's alert) takes its keys, while the
+// windows that were there stay held; the run waits for it and goes on once it is answered.
+TEST_F(GlobalReplaceTest, ABoxThatOpensDuringAFolderRunIsAnsweredByItsKeysAndTheRunGoesOn) {
+    const QString site = workDir + "site/";
+    constexpr int kFiles = 300;
+    for (int i = 0; i < kFiles; ++i) writeFile(QString("site/p%1.html").arg(i, 3, 10, QChar('0')), "logo");
+    newDocument();
+    DocumentWindow* doc = activeDocument();
+    ASSERT_NE(doc, nullptr);
+    frmGlobalReplace* f = openDialog("logo", "brand");
+    chooseFolder(f, site, false, false);
+    expectMsgBox("cannot be undone", vbYes);
+    expectResults();
+    f->cmdReplaceAll->click();
+    ASSERT_TRUE(f->running());
+
+    InputCounter reachedPage(doc->txtMain);
+    QPointer<QMessageBox> box;
+    int answer = 0;
+    bool answered = false;
+    QTimer keys;
+    // The person reads the box, types into the page behind it and answers the box with Return.
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        QTest::keyClick(doc->txtMain, Qt::Key_Q);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box.data(), Qt::Key_Return);
+    });
+    QTimer::singleShot(0, f, [&] {
+        ASSERT_TRUE(f->running());
+        keys.start(20);
+        const auto scripted = std::exchange(dialogHooks().msgBox, nullptr);
+        answer = foreignMsgBox("hello from the page", vbOKOnly, "The page says");
+        dialogHooks().msgBox = scripted;
+        answered = true;
+    });
+    // Should the box not take its key, it goes by its frame, so that the test ends.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        if (box) box->close();
+    });
+    fallback.start(20000);
+    EXPECT_TRUE(waitUntil([&] { return answered; }));
+    keys.stop();
+    EXPECT_EQ(answer, vbOK);
+    EXPECT_TRUE(box.isNull() || !box->isVisible());
+    EXPECT_EQ(reachedPage.count, 0) << "the page behind the box stays held";
+    ASSERT_TRUE(waitForRun([&] { return !f->running(); }));
+    EXPECT_EQ(lines.size(), kFiles);
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(readFile(site + QString("p%1.html").arg(i, 3, 10, QChar('0'))), "brand");
+    EXPECT_EQ(doc->txtMain->text(), "");
 }
 
 TEST_F(GlobalReplaceTest, EscapeClosesTheWindow) {

@@ -374,6 +374,31 @@ OwnWrite writeBackupOf(const QString& original, const QByteArray& bytes, QString
                     known ? &st : nullptr, name);
 }
 
+OwnLog::~OwnLog() { close(); }
+
+bool OwnLog::start(const QString& path, const QByteArray& first, QString* error) {
+    close();
+    if (writeOwnFile(path, first, error) != OwnWrite::Written) return false;
+    // The file just written, and nothing put in its place since.
+    const QByteArray name = nativePath(QFileInfo(path).absoluteFilePath());
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !ownStat(st) || !marked(fd, st)) {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = QStringLiteral("Cannot write \"%1\".").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool OwnLog::add(const QByteArray& bytes) { return fd_ >= 0 && writeAll(fd_, bytes); }
+
+void OwnLog::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
 bool isOwnFile(const QString& path) { return isOwn(nativePath(QFileInfo(path).absoluteFilePath())); }
 
 bool removeOwnFile(const QString& path) {

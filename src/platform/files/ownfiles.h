@@ -68,6 +68,28 @@ private:
     int error_ = 0;
 };
 
+// A file of the program's own that grows at its end as work goes on: each piece added reaches the
+// file system at once, so the record outlives the program should it be killed or lose its display
+// before the work is done.
+class OwnLog {
+public:
+    OwnLog() = default;
+    ~OwnLog();
+    OwnLog(const OwnLog&) = delete;
+    OwnLog& operator=(const OwnLog&) = delete;
+
+    // Starts the file at `path` anew with `first`, as writeOwnFile does (an earlier file of the
+    // program's there is replaced, anything else at the name is left alone); false with the reason.
+    bool start(const QString& path, const QByteArray& first, QString* error = nullptr);
+    // Adds `bytes` at the end; false when the file is not started or the write failed.
+    bool add(const QByteArray& bytes);
+    bool started() const { return fd_ >= 0; }
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
 // True when `path` holds a file this program wrote there (see above).
 bool isOwnFile(const QString& path);
 // Deletes `path` only when it is such a file; true when it is gone or was never there.

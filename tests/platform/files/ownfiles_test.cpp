@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -219,6 +220,50 @@ TEST_F(OwnFilesTest, AFileMadePieceByPieceTakesItsNameOnlyWhole) {
     EXPECT_EQ(QDir(workDir + "work").entryList(QDir::Files | QDir::Hidden), QStringList{"temp.rtf"});
     EXPECT_EQ(writeOwnFile(path, pieces(3, false), &error), OwnWrite::Written);
     EXPECT_EQ(readFile(path), "piece;piece;piece;");
+}
+
+// A record that grows as work goes on keeps every piece added, even when the program is killed
+// the moment after; it starts anew only over an earlier record of the program's, and nothing of
+// the user's at its name (a file, a link) is written or replaced.
+TEST_F(OwnFilesTest, ARecordKeepsWhatWasAddedWhenTheProgramIsKilledAndReplacesOnlyItsOwn) {
+    const QString path = workDir + "data/record.txt";
+    QDir().mkpath(workDir + "data");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        OwnLog log;
+        if (!log.start(path, "run\n") || !log.add("one\n") || !log.add("two\n")) ::_exit(1);
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(readFile(path), "run\none\ntwo\n");
+
+    // The killed run's record is the program's own, by the mark it carries where the file system
+    // keeps marks: the next run starts it anew.
+    char mark[4];
+    if (::getxattr(QFile::encodeName(path).constData(), "user.kavrin.own", mark, sizeof mark) > 0) {
+        OwnLog next;
+        ASSERT_TRUE(next.start(path, "next\n"));
+        EXPECT_TRUE(next.add("1\n"));
+        EXPECT_EQ(readFile(path), "next\n1\n");
+        next.close();
+        EXPECT_FALSE(next.add("2\n"));
+    }
+
+    const QString mine = writeFile("data/mine.txt", "the user's");
+    const QString link = workDir + "data/link.txt";
+    ASSERT_TRUE(QFile::link(mine, link));
+    for (const QString& taken : {mine, link}) {
+        OwnLog log;
+        QString error;
+        EXPECT_FALSE(log.start(taken, "run\n", &error)) << taken.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(log.add("one\n"));
+    }
+    EXPECT_EQ(readFile(mine), "the user's");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 }  // namespace
