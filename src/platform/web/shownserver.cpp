@@ -116,6 +116,24 @@ QByteArrayView trimmedSpace(QByteArrayView text) {
     return text;
 }
 
+// Whether a head that cannot be read carries this run's pass on a line of its own, whatever
+// ends its lines: the engine's request guards put it there, and nobody else knows it.
+bool carriesPass(QByteArrayView text) {
+    const ShownPass& pass = shownServerPass();
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0) end = text.size();
+        QByteArrayView line = text.sliced(at, end - at);
+        at = end + 1;
+        if (line.endsWith('\r')) line.chop(1);
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.first(colon).toByteArray().toLower() == pass.name.toLower() &&
+            samePass(trimmedSpace(line.sliced(colon + 1)), pass.value))
+            return true;
+    }
+    return false;
+}
+
 // What the server reads of a request's head.
 struct Head {
     QByteArrayView method;
@@ -338,7 +356,7 @@ private:
     // A head that cannot be read: an engine's (it carries the pass) hears why, anyone else
     // hears nothing.
     void refuse() {
-        const bool passed = readHead(QByteArrayView(head_).first(qMin(head_.size(), kLongestHead))).passed;
+        const bool passed = carriesPass(QByteArrayView(head_).first(qMin(head_.size(), kLongestHead)));
         head_.clear();
         if (!passed) return drop();
         finish("400 Bad Request", QByteArray(), true);

@@ -144,6 +144,9 @@ TEST_F(ShownServerTest, RequestsAreReadStrictlyAndAClosingAnswerArrivesWhole) {
     QByteArray answer = ask(url, bare.left(bare.size() - 2) + "Accept: */*\n\r\n" + head(url));
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 ")) << answer.toStdString();
     EXPECT_EQ(answer.count("HTTP/1.1 "), 1);
+    // Every line so, the pass's too: the engine's guards put the pass there, so it hears why.
+    answer = ask(url, QByteArray(head(url)).replace("\r\n", "\n"));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 ")) << answer.toStdString();
     for (const QByteArray& sent : {head(url, "Content-Length: 5\r\n") + "hello",
                                    head(url, "Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n0\r\n\r\n"}) {
         answer = ask(url, sent);
