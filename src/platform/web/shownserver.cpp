@@ -45,12 +45,14 @@ constexpr int kHeadMs = 5 * 1000;
 // pictures then costs it no new connection for each (2,000 pictures showed in Browse about a
 // tenth sooner). An idle connection holds no file, but two descriptors of this process (the
 // engine's network stack runs in it too), and a page's shown files each have a host of their
-// own: beyond the few a site's pages reuse, the connection that has waited longest ends.
+// own: beyond the few a site's pages reuse, the connection that has waited longest ends, once
+// its last answer is out.
 constexpr int kIdleMs = 30 * 1000;
 constexpr qsizetype kMostIdle = 16;
-// A connection whose last answer has gone out stops sending, and its input is read and dropped
-// until the client closes or this time has passed: closed with input unread, the system would
-// reset the connection and the client could lose the end of the answer.
+// A connection that ends stops sending once its last answer has gone out, and its input is read
+// and dropped until the client closes, or this time has passed with the client taking nothing
+// more: closed with input unread, the system would reset the connection and the client could
+// lose the end of the answer.
 constexpr int kLingerMs = 3 * 1000;
 // How soon the server takes connections again after the system refused it one.
 constexpr int kRetryAcceptMs = 500;
@@ -313,6 +315,9 @@ public:
         socket_->deleteLater();
     }
 
+    // Ends the connection once what it has been sent has gone out.
+    void close() { endAfterAnswer(); }
+
 private:
     enum class State { Waiting, Answering, Closing };
 
@@ -324,9 +329,13 @@ private:
     // No whole head in time, no next request in time, or a client that has stopped taking the
     // end of an answer.
     void timedOut() {
+        // The end of its last answer may still be on its way.
+        if (state_ == State::Waiting && idle_) return endAfterAnswer();
         if (state_ == State::Closing) {
-            int unsent = 0;
-            if (::ioctl(int(socket_->socketDescriptor()), SIOCOUTQ, &unsent) == 0 && unsent > 0 && unsent < unsent_) {
+            int queued = 0;
+            if (::ioctl(int(socket_->socketDescriptor()), SIOCOUTQ, &queued) != 0) queued = 0;
+            const qint64 unsent = socket_->bytesToWrite() + queued;
+            if (unsent > 0 && unsent < unsent_) {
                 unsent_ = unsent;
                 return timer_.start(kLingerMs);
             }
@@ -451,9 +460,9 @@ private:
     void endAfterAnswer() {
         state_ = State::Closing;
         server_->notWaiting(this);
-        timer_.stop();
         head_.clear();
         socket_->skip(socket_->bytesAvailable());
+        timer_.start(kLingerMs);
         stopSendingOnceOut();
     }
 
@@ -500,7 +509,7 @@ private:
     bool shut_ = false;      // nothing more is sent
     bool left_ = false;      // counted out of the server's connections
     bool headOnly_ = false;
-    int unsent_ = std::numeric_limits<int>::max();  // what the system had yet to send at the last look
+    qint64 unsent_ = std::numeric_limits<qint64>::max();  // what was yet to be sent at the last look
     int fd_ = -1;
     qint64 at_ = 0;
     qint64 end_ = 0;
@@ -528,7 +537,7 @@ void ShownServer::waiting(Exchange* exchange, bool idle) {
         if (!longest) longest = e;
         ++idleCount;
     }
-    if (idleCount > kMostIdle) longest->drop();
+    if (idleCount > kMostIdle) longest->close();
 }
 
 void ShownServer::admit(QTcpSocket* socket) {

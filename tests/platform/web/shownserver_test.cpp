@@ -434,5 +434,59 @@ TEST_F(ShownServerTest, AUsersKavrinFolderInTheTemporaryFolderShowsWithItsStyleS
     EXPECT_TRUE(QTest::qWaitFor([&] { return run(edit.view(), red).toString() == "rgb(255, 0, 0)"; }, 60000));
 }
 
+// Many clients answered at once, past the 16 connections kept for a next request: each gets its
+// answer whole, however long it takes to read it.
+TEST_F(ShownServerTest, AnswersOnTheirWayArriveWholeWhenManyClientsAreAnsweredAtOnce) {
+    constexpr int kClients = 40;
+    constexpr qsizetype kSize = 2 * 1024 * 1024;
+    QByteArray bytes(kSize, 'x');
+    bytes.back() = 'z';
+    const QUrl url = localPageUrl(writeFile("site/big.bin", bytes));
+    const QByteArray request = head(url);
+    std::vector<int> clients;
+    std::vector<QByteArray> got(kClients);
+    std::vector<bool> ended(kClients, false);
+    for (int i = 0; i < kClients; ++i) clients.push_back(connectTo(url));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const int fd : clients) {
+                pollfd made{fd, POLLOUT, 0};
+                if (::poll(&made, 1, 0) != 1) return false;
+            }
+            return true;
+        },
+        60000));
+    for (const int fd : clients) ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    const auto whole = [&](const QByteArray& answer) {
+        const qsizetype at = answer.indexOf("\r\n\r\n");
+        return at >= 0 && answer.size() - at - 4 >= kSize;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            bool all = true;
+            for (int i = 0; i < kClients; ++i) {
+                char buffer[65536];
+                ssize_t n;
+                while (!ended[i] && (n = ::recv(clients[size_t(i)], buffer, sizeof buffer, MSG_DONTWAIT)) != 0) {
+                    if (n < 0) {
+                        ended[i] = errno != EAGAIN;
+                        break;
+                    }
+                    got[size_t(i)].append(buffer, n);
+                }
+                if (n == 0) ended[i] = true;
+                all = all && (ended[i] || whole(got[size_t(i)]));
+            }
+            return all;
+        },
+        120000));
+    int cut = 0;
+    for (int i = 0; i < kClients; ++i) {
+        if (!got[size_t(i)].startsWith("HTTP/1.1 200 ") || !whole(got[size_t(i)]) || !got[size_t(i)].endsWith('z')) ++cut;
+        ::close(clients[size_t(i)]);
+    }
+    EXPECT_EQ(cut, 0) << "of " << kClients << " answers came cut";
+}
+
 }  // namespace
 }  // namespace kavrin::test
