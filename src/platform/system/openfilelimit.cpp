@@ -45,6 +45,7 @@ long spareOpenFiles() {
             // struct linux_dirent64: inode, offset, record length, type, name
             unsigned short length = 0;
             std::memcpy(&length, buffer + at + 16, sizeof length);
+            if (length == 0) return -1;
             const char* name = buffer + at + 19;
             if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) ++open;
             at += length;

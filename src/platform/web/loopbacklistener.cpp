@@ -107,6 +107,14 @@ void diagEnd(const sockaddr_storage& end, __be32 address[4], __be16* port) {
 
 enum class Told { Owner, Gone, Unknown };
 
+// Whether the address the kernel gave back is the one asked about: the same, or, for a client's
+// IPv6 socket that speaks IPv4, the IPv4 address in IPv6 form.
+bool sameAddress(const inet_diag_msg& found, const __be32 given[4], const __be32 asked[4], int family) {
+    if (std::memcmp(given, asked, family == AF_INET6 ? 16 : 4) == 0) return true;
+    return family == AF_INET && found.idiag_family == AF_INET6 && given[0] == 0 && given[1] == 0 &&
+           given[2] == htonl(0xffff) && given[3] == asked[0];
+}
+
 // Asks the kernel about the socket whose local end is `from` and whose peer is `to`: its
 // owner, when a process still holds it (an end its process has closed lingers without one).
 Told askKernel(int family, const sockaddr_storage& from, const sockaddr_storage& to, uid_t* owner) {
@@ -143,16 +151,18 @@ Told askKernel(int family, const sockaddr_storage& from, const sockaddr_storage&
         int left = int(got);
         for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
             if (h->nlmsg_seq != message.header.nlmsg_seq) continue;  // an earlier question's
-            if (h->nlmsg_type == NLMSG_ERROR)
+            if (h->nlmsg_type == NLMSG_ERROR) {
+                if (h->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr))) return Told::Unknown;
                 return reinterpret_cast<nlmsgerr*>(NLMSG_DATA(h))->error == -ENOENT ? Told::Gone : Told::Unknown;
+            }
             if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
                 return Told::Unknown;
             const auto* found = reinterpret_cast<const inet_diag_msg*>(NLMSG_DATA(h));
             // The very socket asked about: not a listening socket the kernel found instead, nor
             // an end no process holds.
             if (found->id.idiag_sport != request.id.idiag_sport || found->id.idiag_dport != request.id.idiag_dport ||
-                std::memcmp(found->id.idiag_src, request.id.idiag_src, sizeof request.id.idiag_src) != 0 ||
-                std::memcmp(found->id.idiag_dst, request.id.idiag_dst, sizeof request.id.idiag_dst) != 0 ||
+                !sameAddress(*found, found->id.idiag_src, request.id.idiag_src, family) ||
+                !sameAddress(*found, found->id.idiag_dst, request.id.idiag_dst, family) ||
                 found->idiag_state == kListenState || found->idiag_inode == 0)
                 return Told::Gone;
             *owner = found->idiag_uid;

@@ -747,8 +747,9 @@ TEST_F(ShownServerTest, AnotherUsersConnectionEndsUnreadAndTakesNoPlace) {
 }
 
 // The kernel's socket diagnostics and /proc/net/tcp name the same owner for the other end of each
-// loopback connection, over IPv4 and IPv6: this user for the user's own client, nobody for
-// nobody's, and none once the client has gone.
+// loopback connection, over IPv4 and IPv6: this user for the user's own client (also one that
+// speaks IPv4 through an IPv6 socket, as some runtimes' clients do), nobody for nobody's, and
+// none once the client has gone.
 TEST_F(ShownServerTest, TheOwnerOfAConnectionsOtherEndIsToldAlikeByTheKernelAndByProc) {
     SKIP_UNLESS_ROOT();
     for (const int family : {AF_INET, AF_INET6}) {
@@ -769,7 +770,20 @@ TEST_F(ShownServerTest, TheOwnerOfAConnectionsOtherEndIsToldAlikeByTheKernelAndB
             ::poll(&asked, 1, 120000);
         });
         ASSERT_EQ(stranger.heard(1), "c");
-        for (const uid_t expected : {::geteuid(), kNobody}) {
+        std::vector<uid_t> owners{::geteuid(), kNobody};
+        int mapped = -1;
+        if (family == AF_INET && hasIpv6Loopback()) {
+            mapped = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int only = 0;
+            ::setsockopt(mapped, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+            sockaddr_in6 to{};
+            to.sin6_family = AF_INET6;
+            to.sin6_port = reinterpret_cast<sockaddr_in&>(address).sin_port;
+            ::inet_pton(AF_INET6, "::ffff:127.0.0.1", &to.sin6_addr);
+            ASSERT_EQ(::connect(mapped, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+            owners.push_back(::geteuid());
+        }
+        for (const uid_t expected : owners) {
             const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
             ASSERT_GE(fd, 0);
             const std::optional<uid_t> told = loopbackPeerUser(fd);
@@ -785,6 +799,7 @@ TEST_F(ShownServerTest, TheOwnerOfAConnectionsOtherEndIsToldAlikeByTheKernelAndB
             ::close(fd);
         }
         ::close(own);
+        if (mapped >= 0) ::close(mapped);
         ::close(listening);
     }
 }
