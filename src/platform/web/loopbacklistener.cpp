@@ -1,8 +1,8 @@
 #include "platform/web/loopbacklistener.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
+#include <QMetaObject>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,8 @@
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,9 +25,12 @@ namespace {
 // Ports tried before the listener gives up: another user may hold the port the system offers on
 // one of the two addresses, but not every port.
 constexpr int kTries = 32;
-// Connections taken in one turn of the event loop at most: a flood from elsewhere, each one
-// refused at once, still leaves the program's own work its turns.
+// Connections taken from one socket before the thread looks at the other.
 constexpr int kBatch = 32;
+// This user's connections taken and not yet handed to the main thread at most; the rest wait in
+// the system's queue. Until the main thread has them they hold files it does not count, so few:
+// the engine asks for a few connections at a time, and each one handed over is one turn's work.
+constexpr qsizetype kMostTaken = 8;
 // How soon connections are taken again after the system refused the program one (out of files).
 constexpr int kRetryAcceptMs = 500;
 constexpr int kListenState = 10;  // the kernel's TCP_LISTEN
@@ -118,10 +123,18 @@ bool sameAddress(const inet_diag_msg& found, const __be32 given[4], const __be32
 // Asks the kernel about the socket whose local end is `from` and whose peer is `to`: its
 // owner, when a process still holds it (an end its process has closed lingers without one).
 Told askKernel(int family, const sockaddr_storage& from, const sockaddr_storage& to, uid_t* owner) {
-    static int link = -1;
-    if (link < 0) link = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    // One a thread: a question and its answer are never mixed with another thread's. Kept open for
+    // the thread's life (the accepting thread's is the program's).
+    struct Link {
+        int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+        ~Link() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    thread_local Link held;
+    const int link = held.fd;
     if (link < 0) return Told::Unknown;
-    static __u32 sequence = 0;
+    thread_local __u32 sequence = 0;
     struct {
         nlmsghdr header;
         inet_diag_req_v2 request;
@@ -174,14 +187,14 @@ Told askKernel(int family, const sockaddr_storage& from, const sockaddr_storage&
 // Whether the kernel's diagnostics answer here, learnt once from a socket known to exist (this
 // end of a connection): without them every question would read as "gone".
 bool kernelAnswers(const Ends& ends) {
-    static int answers = -1;
-    if (answers < 0) {
+    static std::atomic<int> answers{-1};
+    if (answers.load() < 0) {
         uid_t owner = 0;
         const Told told = askKernel(ends.family, ends.local, ends.peer, &owner);
         if (told == Told::Unknown) return false;  // asked again next time
-        answers = told == Told::Owner && owner == ::geteuid() ? 1 : 0;
+        answers.store(told == Told::Owner && owner == ::geteuid() ? 1 : 0);
     }
-    return answers == 1;
+    return answers.load() == 1;
 }
 
 // An address as /proc/net/tcp and tcp6 print it: each 32-bit word in the machine's order.
@@ -273,18 +286,23 @@ std::optional<uid_t> loopbackPeerUser(int fd) {
 LoopbackListener::LoopbackListener(std::function<void(int)> take, QObject* parent)
     : QObject(parent), take_(std::move(take)) {
     for (int attempt = 0; attempt < kTries && port_ == 0; ++attempt) listenOnBoth(attempt % 2 == 1);
-    for (int i = 0; i < 2; ++i) {
-        if (listening_[i] < 0) continue;
-        notifiers_[i] = new QSocketNotifier(qintptr(listening_[i]), QSocketNotifier::Read, this);
-        const int fd = listening_[i];
-        connect(notifiers_[i], &QSocketNotifier::activated, this, [this, fd] { acceptSome(fd); });
-    }
+    if (port_ == 0 || ::pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    thread_ = std::thread([this] { acceptLoop(); });
 }
 
 LoopbackListener::~LoopbackListener() {
-    for (QSocketNotifier*& notifier : notifiers_) delete std::exchange(notifier, nullptr);
+    if (thread_.joinable()) {
+        const char end = 0;
+        while (::write(stop_[1], &end, 1) < 0 && errno == EINTR) {
+        }
+        thread_.join();
+    }
+    for (int fd : stop_)
+        if (fd >= 0) ::close(fd);
     for (int fd : listening_)
         if (fd >= 0) ::close(fd);
+    // Taken but not handed over: nobody else will close them.
+    for (int fd : taken_) ::close(fd);
 }
 
 // Binds one address at a port the system picks and the other at the same port; where the machine
@@ -316,32 +334,62 @@ bool LoopbackListener::listenOnBoth(bool ipv6First) {
     return true;
 }
 
-void LoopbackListener::acceptSome(int listening) {
-    for (int i = 0; i < kBatch; ++i) {
-        const int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pause();
-            return;
+void LoopbackListener::acceptLoop() {
+    pollfd watched[3] = {{stop_[0], POLLIN, 0}, {listening_[0], POLLIN, 0}, {listening_[1], POLLIN, 0}};
+    const nfds_t count = listening_[1] >= 0 ? 3 : 2;
+    int waitMs = -1;
+    for (;;) {
+        if (::poll(watched, count, waitMs) < 0 && errno != EINTR) return;
+        if (watched[0].revents != 0) return;
+        // After a wait, every socket is tried: its readiness was not watched meanwhile.
+        const bool afterWait = waitMs >= 0;
+        waitMs = -1;
+        for (nfds_t w = 1; w < count; ++w) {
+            if (watched[w].revents == 0 && !afterWait) continue;
+            for (int i = 0; i < kBatch; ++i) {
+                {
+                    // The main thread has not taken the last ones yet: the rest wait in the
+                    // system's queue, not in this process's files.
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (qsizetype(taken_.size()) >= kMostTaken) {
+                        waitMs = 10;
+                        break;
+                    }
+                }
+                const int fd = ::accept4(watched[w].fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (fd < 0) {
+                    if (errno == EINTR || errno == ECONNABORTED) continue;
+                    // Out of descriptors (the process at its limit): the connections wait in the
+                    // system's queue until some have been freed.
+                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                        waitMs = kRetryAcceptMs;
+                    break;
+                }
+                const std::optional<uid_t> owner = loopbackPeerUser(fd);
+                if (!owner || *owner != ::geteuid()) {
+                    refuse(fd);
+                    continue;
+                }
+                std::lock_guard<std::mutex> lock(mutex_);
+                taken_.push_back(fd);
+                if (!std::exchange(handing_, true))
+                    QMetaObject::invokeMethod(this, &LoopbackListener::handOver, Qt::QueuedConnection);
+            }
         }
-        const std::optional<uid_t> owner = loopbackPeerUser(fd);
-        if (!owner || *owner != ::geteuid()) {
-            refuse(fd);
-            continue;
-        }
-        take_(fd);
+        // Waiting for the main thread or for free descriptors, the listening sockets are not
+        // watched: they would wake the loop at once, for nothing.
+        for (nfds_t w = 1; w < count; ++w) watched[w].events = waitMs >= 0 ? 0 : POLLIN;
     }
 }
 
-// Out of descriptors (the process at its limit), the connections wait in the system's queue
-// until some have been freed.
-void LoopbackListener::pause() {
-    for (QSocketNotifier* notifier : notifiers_)
-        if (notifier) notifier->setEnabled(false);
-    QTimer::singleShot(kRetryAcceptMs, this, [this] {
-        for (QSocketNotifier* notifier : notifiers_)
-            if (notifier) notifier->setEnabled(true);
-    });
+void LoopbackListener::handOver() {
+    std::deque<int> now;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handing_ = false;
+        now.swap(taken_);
+    }
+    for (int fd : now) take_(fd);
 }
 
 }  // namespace kavrin
