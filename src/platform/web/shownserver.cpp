@@ -1,6 +1,7 @@
 #include "platform/web/shownserver.h"
 #include "platform/files/filenames.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QRandomGenerator>
 #include <QTcpSocket>
@@ -590,7 +591,12 @@ ShownServer*& running() {
 }
 
 ShownServer* server(const ShownDecider& decide) {
-    if (!running()) running() = new ShownServer(decide);
+    if (!running()) {
+        running() = new ShownServer(decide);
+        // Its accepting thread ends before the application does: it hands nothing to an event
+        // loop that has gone.
+        qAddPostRoutine([] { delete std::exchange(running(), nullptr); });
+    }
     return running();
 }
 
