@@ -10,4 +10,8 @@ namespace kavrin {
 // cheap. Never lowers it. Returns the limit now in force.
 long allowManyOpenFiles();
 
+// How many more files this process may open before it reaches its limit on open files as that
+// stands now (anyone may lower it while the program runs); -1 when that cannot be told.
+long spareOpenFiles();
+
 }  // namespace kavrin

@@ -1,10 +1,9 @@
 #include "platform/web/shownserver.h"
 #include "platform/files/filenames.h"
 
-#include <QHostAddress>
+#include <QCoreApplication>
 #include <QList>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -14,11 +13,12 @@
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/openfilelimit.h"
+#include "platform/web/loopbacklistener.h"
 #include "platform/web/pagesite.h"
 
 namespace kavrin {
@@ -45,24 +45,21 @@ constexpr int kHeadMs = 5 * 1000;
 // pictures then costs it no new connection for each (2,000 pictures showed in Browse about a
 // tenth sooner). An idle connection holds no file, but two descriptors of this process (the
 // engine's network stack runs in it too), and a page's shown files each have a host of their
-// own: beyond the few a site's pages reuse, the connection that has waited longest ends.
+// own: beyond the few a site's pages reuse, the connection that has waited longest ends, once
+// its last answer is out.
 constexpr int kIdleMs = 30 * 1000;
 constexpr qsizetype kMostIdle = 16;
-// A connection whose last answer has gone out stops sending, and its input is read and dropped
-// until the client closes or this time has passed: closed with input unread, the system would
-// reset the connection and the client could lose the end of the answer.
+// A connection that ends stops sending once its last answer has gone out, and its input is read
+// and dropped until the client closes, or this time has passed with the client taking nothing
+// more: closed with input unread, the system would reset the connection and the client could
+// lose the end of the answer.
 constexpr int kLingerMs = 3 * 1000;
-// How soon the server takes connections again after the system refused it one.
-constexpr int kRetryAcceptMs = 500;
-
-// The connections open at once, whatever their state: each holds descriptors of this process,
-// and the process must keep far from its limit on open files, which a flood of connections from
-// anywhere would otherwise reach (then no page loads and no file saves).
-qsizetype mostConnections() {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 64;
-    return qBound(qsizetype(8), qsizetype(limit.rlim_cur / 16), qsizetype(64));
-}
+// The connections open at once, whatever their state: each holds a descriptor of this process.
+constexpr qsizetype kMostConnections = 64;
+// The files a connection is never taken from: the engine, in this process, needs them for its
+// own work (a page's loads, its helpers' channels) and aborts the whole program when it finds
+// none. Reckoned afresh for each connection, from the limit then in force.
+constexpr long kEngineReserve = 128;
 
 // The same bytes, compared in a time that does not tell how much of them matched.
 bool samePass(QByteArrayView a, QByteArrayView b) {
@@ -114,6 +111,24 @@ QByteArrayView trimmedSpace(QByteArrayView text) {
     while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t')) text = text.sliced(1);
     while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t')) text.chop(1);
     return text;
+}
+
+// Whether a head that cannot be read carries this run's pass on a line of its own, whatever
+// ends its lines: the engine's request guards put it there, and nobody else knows it.
+bool carriesPass(QByteArrayView text) {
+    const ShownPass& pass = shownServerPass();
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0) end = text.size();
+        QByteArrayView line = text.sliced(at, end - at);
+        at = end + 1;
+        if (line.endsWith('\r')) line.chop(1);
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.first(colon).toByteArray().toLower() == pass.name.toLower() &&
+            samePass(trimmedSpace(line.sliced(colon + 1)), pass.value))
+            return true;
+    }
+    return false;
 }
 
 // What the server reads of a request's head.
@@ -235,12 +250,15 @@ RangeKind byteRange(QByteArrayView range, qint64 size, qint64* from, qint64* to)
 
 class Exchange;
 
-// Keeps the connections few: a new one beyond the most ends the one that has waited longest for
-// a request (one that has sent nothing first), or is refused when every one is being answered.
-class ShownServer : public QTcpServer {
+// Takes connections of this user's programs alone (loopbacklistener.h), and keeps them few: a
+// new one that would pass the most connections, or leave the engine too few files, first ends
+// those that cost least (leastNeeded), and is refused when none can end.
+class ShownServer : public QObject {
 public:
     explicit ShownServer(ShownDecider decide);
     const ShownDecider& decide() const { return decide_; }
+    quint16 port() const { return listener_.port(); }
+    qsizetype connections() const { return open_; }
     // The connection waits for a request from now on (`idle`: it has had an answer).
     void waiting(Exchange* exchange, bool idle);
     // The connection no longer waits (it is being answered, or ends).
@@ -252,12 +270,13 @@ public:
     }
 
 private:
-    void admit(QTcpSocket* socket);
+    void admit(int fd);
+    Exchange* leastNeeded() const;
 
     const ShownDecider decide_;
-    const qsizetype most_ = mostConnections();
     QList<Exchange*> waiting_;  // the one that has waited longest first
     qsizetype open_ = 0;
+    LoopbackListener listener_{[this](int fd) { admit(fd); }};
 };
 
 // The requests of one connection, answered one after another.
@@ -287,6 +306,20 @@ public:
         return ::ioctl(int(socket_->socketDescriptor()), FIONREAD, &waiting) != 0 || waiting == 0;
     }
     bool idle() const { return idle_; }
+    // Has sent no whole head since it connected: nothing says it is the engine's.
+    bool unproven() const { return !idle_ && state_ == State::Waiting; }
+    // The engine's, kept for its next request, with nothing of its last answer left to send and
+    // nothing of a next request come: ending it cuts nothing.
+    bool spent() const {
+        if (!idle_ || state_ != State::Waiting || !head_.isEmpty() || socket_->bytesAvailable() > 0 ||
+            socket_->bytesToWrite() > 0)
+            return false;
+        const int fd = int(socket_->socketDescriptor());
+        int unsent = 0;
+        int waiting = 0;
+        return ::ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent == 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 &&
+               waiting == 0;
+    }
 
     // Ends the connection now, with nothing more said.
     void drop() {
@@ -294,6 +327,9 @@ public:
         socket_->abort();
         socket_->deleteLater();
     }
+
+    // Ends the connection once what it has been sent has gone out.
+    void close() { endAfterAnswer(); }
 
 private:
     enum class State { Waiting, Answering, Closing };
@@ -306,9 +342,13 @@ private:
     // No whole head in time, no next request in time, or a client that has stopped taking the
     // end of an answer.
     void timedOut() {
+        // The end of its last answer may still be on its way.
+        if (state_ == State::Waiting && idle_) return endAfterAnswer();
         if (state_ == State::Closing) {
-            int unsent = 0;
-            if (::ioctl(int(socket_->socketDescriptor()), SIOCOUTQ, &unsent) == 0 && unsent > 0 && unsent < unsent_) {
+            int queued = 0;
+            if (::ioctl(int(socket_->socketDescriptor()), SIOCOUTQ, &queued) != 0) queued = 0;
+            const qint64 unsent = socket_->bytesToWrite() + queued;
+            if (unsent > 0 && unsent < unsent_) {
                 unsent_ = unsent;
                 return timer_.start(kLingerMs);
             }
@@ -338,7 +378,7 @@ private:
     // A head that cannot be read: an engine's (it carries the pass) hears why, anyone else
     // hears nothing.
     void refuse() {
-        const bool passed = readHead(QByteArrayView(head_).first(qMin(head_.size(), kLongestHead))).passed;
+        const bool passed = carriesPass(QByteArrayView(head_).first(qMin(head_.size(), kLongestHead)));
         head_.clear();
         if (!passed) return drop();
         finish("400 Bad Request", QByteArray(), true);
@@ -433,9 +473,9 @@ private:
     void endAfterAnswer() {
         state_ = State::Closing;
         server_->notWaiting(this);
-        timer_.stop();
         head_.clear();
         socket_->skip(socket_->bytesAvailable());
+        timer_.start(kLingerMs);
         stopSendingOnceOut();
     }
 
@@ -482,22 +522,13 @@ private:
     bool shut_ = false;      // nothing more is sent
     bool left_ = false;      // counted out of the server's connections
     bool headOnly_ = false;
-    int unsent_ = std::numeric_limits<int>::max();  // what the system had yet to send at the last look
+    qint64 unsent_ = std::numeric_limits<qint64>::max();  // what was yet to be sent at the last look
     int fd_ = -1;
     qint64 at_ = 0;
     qint64 end_ = 0;
 };
 
-ShownServer::ShownServer(ShownDecider decide) : decide_(std::move(decide)) {
-    connect(this, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = nextPendingConnection()) admit(socket);
-    });
-    // Out of descriptors (the process at its limit), the server stops taking connections, for
-    // good unless told to go on: once some have been freed, the views load again.
-    connect(this, &QTcpServer::acceptError, this,
-            [this] { QTimer::singleShot(kRetryAcceptMs, this, &QTcpServer::resumeAccepting); });
-    listen(QHostAddress::LocalHost, 0);
-}
+ShownServer::ShownServer(ShownDecider decide) : decide_(std::move(decide)) {}
 
 void ShownServer::waiting(Exchange* exchange, bool idle) {
     waiting_.removeOne(exchange);
@@ -510,25 +541,42 @@ void ShownServer::waiting(Exchange* exchange, bool idle) {
         if (!longest) longest = e;
         ++idleCount;
     }
-    if (idleCount > kMostIdle) longest->drop();
+    if (idleCount > kMostIdle) longest->close();
 }
 
-void ShownServer::admit(QTcpSocket* socket) {
-    if (open_ >= most_) {
-        Exchange* longest = nullptr;
-        for (Exchange* e : std::as_const(waiting_)) {
-            if (e->silent()) {
-                longest = e;
-                break;
-            }
-        }
-        if (!longest && !waiting_.isEmpty()) longest = waiting_.first();
-        if (!longest) {
-            socket->abort();
-            socket->deleteLater();
-            return;
-        }
-        longest->drop();
+// The connection whose end costs least: one that has sent no whole head yet (a silent one first,
+// then the one that has waited longest), else one the engine keeps for its next request with
+// nothing left to send; none while every other is being answered or still has its answer on
+// its way.
+Exchange* ShownServer::leastNeeded() const {
+    Exchange* unproven = nullptr;
+    for (Exchange* e : std::as_const(waiting_)) {
+        if (!e->unproven()) continue;
+        if (e->silent()) return e;
+        if (!unproven) unproven = e;
+    }
+    if (unproven) return unproven;
+    for (Exchange* e : std::as_const(waiting_))
+        if (e->spent()) return e;
+    return nullptr;
+}
+
+void ShownServer::admit(int fd) {
+    // The places to free first: beyond the most connections, and what would leave the engine
+    // fewer files than its reserve (this connection's own counted already).
+    qsizetype lacking = open_ + 1 - kMostConnections;
+    const long spare = spareOpenFiles();
+    if (spare >= 0 && spare < kEngineReserve) lacking = qMax(lacking, qsizetype(kEngineReserve - spare));
+    for (; lacking > 0; --lacking) {
+        Exchange* least = leastNeeded();
+        if (!least) break;
+        least->drop();
+    }
+    auto* socket = new QTcpSocket(this);
+    if (lacking > 0 || !socket->setSocketDescriptor(fd)) {
+        delete socket;
+        ::close(fd);
+        return;
     }
     ++open_;
     // An answer's head and a small file go out at once: held back for the head's
@@ -537,10 +585,19 @@ void ShownServer::admit(QTcpSocket* socket) {
     new Exchange(socket, this);
 }
 
+ShownServer*& running() {
+    static ShownServer* server = nullptr;
+    return server;
+}
+
 ShownServer* server(const ShownDecider& decide) {
-    static ShownServer* running = nullptr;
-    if (!running) running = new ShownServer(decide);
-    return running;
+    if (!running()) {
+        running() = new ShownServer(decide);
+        // Its accepting thread ends before the application does: it hands nothing to an event
+        // loop that has gone.
+        qAddPostRoutine([] { delete std::exchange(running(), nullptr); });
+    }
+    return running();
 }
 
 quint16& port() {
@@ -552,11 +609,11 @@ quint16& port() {
 
 QUrl shownFileUrl(const QString& label, const QString& path, const ShownDecider& decide) {
     ShownServer* s = server(decide);
-    port() = s->serverPort();
+    port() = s->port();
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(label + kSuffix);
-    url.setPort(s->serverPort());
+    url.setPort(s->port());
     setUrlPath(url, path);
     return url;
 }
@@ -568,6 +625,8 @@ QString shownLabel(const QUrl& url) {
     const QString label = host.left(host.size() - kSuffix.size());
     return label.contains(u'.') ? QString() : label;
 }
+
+qsizetype shownServerConnections() { return running() ? running()->connections() : 0; }
 
 const ShownPass& shownServerPass() {
     static const ShownPass pass = [] {

@@ -8,13 +8,17 @@
 // are hidden, a frame is opaque, and a fetch or a module finds no leave to share (no CORS headers
 // are ever sent). Files go out in pieces as the connection takes them, never read whole.
 //
-// Only this program's own engine is answered. Anything may connect to the loopback address (any
-// process of any user), and a label can reach others (a page's referrer, a frame's ancestors, the
+// Only this program's own engine is answered. The server holds its port on both loopback
+// addresses, 127.0.0.1 and ::1, where the engine may look for "<label>.localhost": nobody else
+// listens there to be sent what the engine asks. Anything of this user's may connect; another
+// user's connection is closed before anything of it is read, and takes no place
+// (loopbacklistener.h). A label can reach others (a page's referrer, a frame's ancestors, the
 // engine's messages), so a label is no key: every request must carry this run's pass, a header
 // with a secret drawn at random when the server starts, which the engine's request guards add to
 // the requests they let through (webviews.cpp) and which appears in no address, page or message.
 // A connection whose request lacks it is closed unanswered, whatever label it names.
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <QUrl>
 
@@ -47,5 +51,7 @@ struct ShownPass {
     QByteArray value;
 };
 const ShownPass& shownServerPass();
+// The connections the server holds now, of whatever kind (for tests).
+qsizetype shownServerConnections();
 
 }  // namespace kavrin

@@ -17,10 +17,15 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/close_range.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -30,6 +35,8 @@
 #include "designwait.h"
 #include "fixture.h"
 #include "platform/files/textfile.h"
+#include "platform/system/openfilelimit.h"
+#include "platform/web/loopbacklistener.h"
 #include "platform/web/dhtmledit.h"
 #include "platform/web/shownserver.h"
 #include "platform/web/webbrowser.h"
@@ -110,6 +117,188 @@ int connectTo(const QUrl& server) {
     return fd;
 }
 
+// The server's port on the loopback address of `family`.
+sockaddr_storage loopbackAt(int family, quint16 port) {
+    sockaddr_storage address{};
+    if (family == AF_INET6) {
+        auto& in6 = reinterpret_cast<sockaddr_in6&>(address);
+        in6.sin6_family = AF_INET6;
+        in6.sin6_port = htons(port);
+        in6.sin6_addr = in6addr_loopback;
+    } else {
+        auto& in = reinterpret_cast<sockaddr_in&>(address);
+        in.sin_family = AF_INET;
+        in.sin_port = htons(port);
+        in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    }
+    return address;
+}
+
+socklen_t sizeOf(const sockaddr_storage& address) {
+    return address.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+}
+
+// Whether this machine has an IPv6 loopback address anyone could listen on.
+bool hasIpv6Loopback() {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const sockaddr_storage any = loopbackAt(AF_INET6, 0);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeOf(any)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// The addresses where a client of the server may find it.
+std::vector<sockaddr_storage> serverAddresses(const QUrl& url) {
+    std::vector<sockaddr_storage> addresses{loopbackAt(AF_INET, quint16(url.port()))};
+    if (hasIpv6Loopback()) addresses.push_back(loopbackAt(AF_INET6, quint16(url.port())));
+    return addresses;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Another program, run in a child process of the test's, as the user nobody when `stranger`,
+// else as the test's own user. It holds none of the test's files, and does only what a
+// child of a process with threads may (plain system calls): `body` gets `stop`, readable once
+// the test wants it to end, and `report`, where it writes what the test is to hear.
+class Program {
+public:
+    Program(bool stranger, const std::function<void(int stop, int report)>& body) {
+        int stop[2];
+        int report[2];
+        if (::pipe2(stop, O_CLOEXEC) != 0) return;
+        if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int keep[2] = {qMin(stop[0], report[1]), qMax(stop[0], report[1])};
+            ::syscall(SYS_close_range, 3U, unsigned(keep[0] - 1), 0U);
+            ::syscall(SYS_close_range, unsigned(keep[0] + 1), unsigned(keep[1] - 1), 0U);
+            ::syscall(SYS_close_range, unsigned(keep[1] + 1), ~0U, 0U);
+            // A program of its own, with a limit on open files of its own.
+            rlimit files{};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            files.rlim_cur = qMin(files.rlim_max, rlim_t(65536));
+            ::setrlimit(RLIMIT_NOFILE, &files);
+            if (stranger && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                             ::setresuid(kNobody, kNobody, kNobody) != 0))
+                ::_exit(2);
+            body(stop[0], report[1]);
+            ::_exit(0);
+        }
+        ::close(stop[0]);
+        ::close(report[1]);
+        stop_ = stop[1];
+        report_ = report[0];
+    }
+    ~Program() { end(); }
+
+    bool started() const { return pid_ > 0; }
+    // Waits, the event loop turning, until it has reported `size` bytes (or ended): what it
+    // reported.
+    QByteArray heard(qsizetype size, int ms = 120000) {
+        (void)QTest::qWaitFor(
+            [&] {
+                char buffer[4096];
+                for (ssize_t got; (got = ::read(report_, buffer, sizeof buffer)) > 0;) reported_.append(buffer, got);
+                return reported_.size() >= size || ended();
+            },
+            ms);
+        return reported_;
+    }
+    // Tells it to stop, and waits until it has.
+    void end() {
+        if (stop_ >= 0) ::close(std::exchange(stop_, -1));
+        if (pid_ > 0 && !QTest::qWaitFor([&] { return ended(); }, 60000)) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(std::exchange(pid_, -1), nullptr, 0);
+        }
+        if (report_ >= 0) ::close(std::exchange(report_, -1));
+    }
+
+private:
+    bool ended() {
+        if (pid_ <= 0) return true;
+        const pid_t waited = ::waitpid(pid_, nullptr, WNOHANG);
+        if (waited == pid_ || (waited < 0 && errno == ECHILD)) pid_ = -1;
+        return pid_ <= 0;
+    }
+
+    pid_t pid_ = -1;
+    int stop_ = -1;
+    int report_ = -1;
+    QByteArray reported_;
+};
+
+#define SKIP_UNLESS_ROOT()                                                                                  \
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run a client as another user, and only another " \
+                                          "user's client shows what the server does with one"
+
+bool stopAsked(int stop) {
+    pollfd asked{stop, POLLIN, 0};
+    return ::poll(&asked, 1, 0) != 0;
+}
+
+// A client's connection to `to`, made without waiting; -1 when none could be made.
+int connectNow(const sockaddr_storage& to) {
+    const int fd = ::socket(to.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeOf(to)) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A client that keeps `count` connections to each of `targets` open, each sending `text` (a head
+// it never ends) once connected, and connects anew whenever one is ended, until stopped. Reports
+// a byte once each connection has been made, and at the end how many connections it made and
+// how many got an answer.
+void flood(int stop, int report, const std::vector<sockaddr_storage>& targets, int count, const QByteArray& text) {
+    constexpr int kMost = 512;
+    pollfd polled[kMost + 1];
+    int target[kMost];
+    bool sent[kMost];
+    const int n = qMin(kMost, count * int(targets.size()));
+    long made = 0;
+    long answered = 0;
+    const auto open = [&](int i) {
+        polled[i] = {connectNow(targets[size_t(target[i])]), POLLOUT, 0};
+        sent[i] = false;
+        ++made;
+    };
+    for (int i = 0; i < n; ++i) {
+        target[i] = i % int(targets.size());
+        open(i);
+    }
+    polled[n] = {stop, POLLIN, 0};
+    bool told = false;
+    while (!stopAsked(stop)) {
+        if (::poll(polled, nfds_t(n + 1), 1000) < 0) break;
+        for (int i = 0; i < n; ++i) {
+            const short events = polled[i].revents;
+            if (polled[i].fd < 0) {
+                open(i);
+                continue;
+            }
+            if (!events) continue;
+            if (!sent[i] && (events & POLLOUT) && !(events & (POLLERR | POLLHUP))) {
+                ::send(polled[i].fd, text.constData(), size_t(text.size()), MSG_NOSIGNAL);
+                sent[i] = true;
+                polled[i].events = POLLIN;
+                continue;
+            }
+            char byte;
+            if (::recv(polled[i].fd, &byte, 1, MSG_DONTWAIT) > 0) ++answered;
+            ::close(polled[i].fd);
+            open(i);
+        }
+        if (!told && made >= 2 * n) told = ::write(report, "r", 1) == 1;
+    }
+    if (!told) told = ::write(report, "r", 1) == 1;
+    const long counts[2] = {made, answered};
+    (void)::write(report, counts, sizeof counts);
+}
+
 // Another program of any user, with a label it learnt (from a page's referrer, a frame's
 // ancestors, the engine's messages): it gets nothing, with no pass or a wrong one.
 TEST_F(ShownServerTest, ARequestWithoutThisRunsPassGetsNothingWhateverLabelItNames) {
@@ -144,6 +333,9 @@ TEST_F(ShownServerTest, RequestsAreReadStrictlyAndAClosingAnswerArrivesWhole) {
     QByteArray answer = ask(url, bare.left(bare.size() - 2) + "Accept: */*\n\r\n" + head(url));
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 ")) << answer.toStdString();
     EXPECT_EQ(answer.count("HTTP/1.1 "), 1);
+    // Every line so, the pass's too: the engine's guards put the pass there, so it hears why.
+    answer = ask(url, QByteArray(head(url)).replace("\r\n", "\n"));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 ")) << answer.toStdString();
     for (const QByteArray& sent : {head(url, "Content-Length: 5\r\n") + "hello",
                                    head(url, "Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n0\r\n\r\n"}) {
         answer = ask(url, sent);
@@ -429,6 +621,326 @@ TEST_F(ShownServerTest, AUsersKavrinFolderInTheTemporaryFolderShowsWithItsStyleS
     edit.setBaseURL(page);
     ASSERT_TRUE(waitDesignReady(edit, 60000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return run(edit.view(), red).toString() == "rgb(255, 0, 0)"; }, 60000));
+}
+
+// Another user's program that listens where the engine may look for a view's address, on either
+// loopback address at the server's port, or on every address at it: it cannot, and a new site in
+// Browse and a page's pictures in Design come from the program's own server, each showing its
+// own text.
+TEST_F(ShownServerTest, NoOtherProgramListensAtTheServersPortAndEveryViewShowsItsOwnText) {
+    writeFile("site/dot.png", kDot);
+    const QString page = writeFile("site/page.htm", "<p id=t>own text</p><img id=i src=dot.png>");
+    const QUrl url = localPageUrl(page);
+    const quint16 port = quint16(url.port());
+    const bool ipv6 = hasIpv6Loopback();
+    if (!ipv6) std::cout << "this machine has no IPv6 loopback address: nobody can listen there\n";
+    // Whatever listens here in its stead answers every request with its own page.
+    QTcpServer impostor;
+    QList<QByteArray> stolen;
+    QObject::connect(&impostor, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = impostor.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&stolen, socket] {
+                stolen << socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 20\r\n\r\n<p id=t>IMPOSTOR</p>");
+            });
+        }
+    });
+    if (ipv6) EXPECT_FALSE(impostor.listen(QHostAddress::LocalHostIPv6, port)) << "[::1] at the server's port is free";
+    struct Place {
+        int family;
+        const char* name;
+        bool v6only;
+    };
+    for (const Place& place : {Place{AF_INET, "0.0.0.0", false}, Place{AF_INET, "127.0.0.1", false},
+                               Place{AF_INET6, "::", false}, Place{AF_INET6, "::", true}, Place{AF_INET6, "::1", true}}) {
+        if (place.family == AF_INET6 && !ipv6) continue;
+        const int fd = ::socket(place.family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+        const int only = place.v6only ? 1 : 0;
+        if (place.family == AF_INET6) ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+        sockaddr_storage address = loopbackAt(place.family, port);
+        if (place.family == AF_INET6) ::inet_pton(AF_INET6, place.name, &reinterpret_cast<sockaddr_in6&>(address).sin6_addr);
+        else ::inet_pton(AF_INET, place.name, &reinterpret_cast<sockaddr_in&>(address).sin_addr);
+        EXPECT_NE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeOf(address)), 0) << place.name;
+        ::close(fd);
+    }
+
+    WebBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    ASSERT_TRUE(loadIn(browser, page));
+    EXPECT_EQ(run(browser.view(), "document.getElementById('t').textContent").toString(), "own text");
+
+    // Design's page names a picture of a folder no view has shown yet.
+    writeFile("other/dot.png", kDot);
+    const QString designed = writeFile("other/page.htm", "");
+    DhtmlEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.setDocumentHTML("<p id=t>designed</p><img id=i src=dot.png>");
+    edit.setBaseURL(designed);
+    ASSERT_TRUE(waitDesignReady(edit, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run(edit.view(), "document.getElementById('i').complete").toBool(); }, 60000));
+    EXPECT_EQ(run(edit.view(), "document.getElementById('i').naturalWidth").toInt(), 1);
+    EXPECT_EQ(run(edit.view(), "document.getElementById('t').textContent").toString(), "designed");
+    EXPECT_TRUE(stolen.isEmpty()) << stolen.value(0).toStdString();
+}
+
+// Another user's client, with the pass even and a head the server would answer, or silent: its
+// connections end before the server reads a byte of them, and none counts among the server's
+// connections meanwhile. The user's own client is answered.
+TEST_F(ShownServerTest, AnotherUsersConnectionEndsUnreadAndTakesNoPlace) {
+    SKIP_UNLESS_ROOT();
+    const QUrl url = localPageUrl(writeFile("site/page.htm", "<p>page</p>"));
+    const QByteArray request = head(url, "Connection: close\r\n");
+    const std::vector<sockaddr_storage> addresses = serverAddresses(url);
+    const qsizetype before = shownServerConnections();
+    // Each of 40 connections to each address sends a whole request, or nothing: how many got
+    // an answer, how many ended unanswered, how many were still open after a minute.
+    Program stranger(true, [&](int, int report) {
+        constexpr int kEach = 40;
+        int counts[3] = {0, 0, 0};
+        for (const bool asks : {true, false}) {
+            int fds[2 * kEach];
+            int n = 0;
+            for (const sockaddr_storage& to : addresses) {
+                for (int i = 0; i < kEach; ++i) {
+                    const int fd = ::socket(to.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeOf(to)) == 0) {
+                        if (asks) ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+                        fds[n++] = fd;
+                    } else if (fd >= 0) {
+                        ::close(fd);
+                    }
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                pollfd ended{fds[i], POLLIN, 0};
+                char byte;
+                if (::poll(&ended, 1, 60000) != 1) ++counts[2];
+                else if (::recv(fds[i], &byte, 1, 0) > 0) ++counts[0];
+                else ++counts[1];
+                ::close(fds[i]);
+            }
+        }
+        (void)::write(report, counts, sizeof counts);
+    });
+    ASSERT_TRUE(stranger.started());
+    qsizetype most = before;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { most = qMax(most, shownServerConnections()); });
+    look.start(1);
+    const QByteArray heard = stranger.heard(3 * sizeof(int));
+    look.stop();
+    ASSERT_EQ(heard.size(), qsizetype(3 * sizeof(int)));
+    int counts[3];
+    std::memcpy(counts, heard.constData(), sizeof counts);
+    EXPECT_EQ(counts[0], 0) << "answered";
+    EXPECT_EQ(counts[1], 2 * 40 * int(addresses.size())) << "ended unanswered";
+    EXPECT_EQ(counts[2], 0) << "still open after a minute";
+    EXPECT_LE(most, before);
+    const QByteArray own = ask(url, request);
+    EXPECT_TRUE(own.startsWith("HTTP/1.1 200 ")) << own.toStdString();
+}
+
+// The kernel's socket diagnostics and /proc/net/tcp name the same owner for the other end of each
+// loopback connection, over IPv4 and IPv6: this user for the user's own client (also one that
+// speaks IPv4 through an IPv6 socket, as some runtimes' clients do), nobody for nobody's, and
+// none once the client has gone.
+TEST_F(ShownServerTest, TheOwnerOfAConnectionsOtherEndIsToldAlikeByTheKernelAndByProc) {
+    SKIP_UNLESS_ROOT();
+    for (const int family : {AF_INET, AF_INET6}) {
+        if (family == AF_INET6 && !hasIpv6Loopback()) continue;
+        SCOPED_TRACE(family == AF_INET ? "IPv4" : "IPv6");
+        const int listening = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_storage address = loopbackAt(family, 0);
+        ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeOf(address)), 0);
+        ASSERT_EQ(::listen(listening, 8), 0);
+        socklen_t size = sizeof address;
+        ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &size);
+        const int own = connectNow(address);
+        Program stranger(true, [&](int stop, int report) {
+            const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const bool made = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeOf(address)) == 0;
+            (void)::write(report, made ? "c" : "x", 1);
+            pollfd asked{stop, POLLIN, 0};
+            ::poll(&asked, 1, 120000);
+        });
+        ASSERT_EQ(stranger.heard(1), "c");
+        std::vector<uid_t> owners{::geteuid(), kNobody};
+        int mapped = -1;
+        if (family == AF_INET && hasIpv6Loopback()) {
+            mapped = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const int only = 0;
+            ::setsockopt(mapped, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+            sockaddr_in6 to{};
+            to.sin6_family = AF_INET6;
+            to.sin6_port = reinterpret_cast<sockaddr_in&>(address).sin_port;
+            ::inet_pton(AF_INET6, "::ffff:127.0.0.1", &to.sin6_addr);
+            ASSERT_EQ(::connect(mapped, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+            owners.push_back(::geteuid());
+        }
+        for (const uid_t expected : owners) {
+            const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            const std::optional<uid_t> told = loopbackPeerUser(fd);
+            const std::optional<uid_t> fromProc = loopbackPeerUserFromProc(fd);
+            // Accepted in the order they connected: the user's own client first.
+            EXPECT_EQ(told, std::optional<uid_t>(expected));
+            EXPECT_EQ(fromProc, std::optional<uid_t>(expected));
+            if (expected == kNobody) {
+                stranger.end();
+                EXPECT_EQ(loopbackPeerUser(fd), std::nullopt);
+                EXPECT_EQ(loopbackPeerUserFromProc(fd), std::nullopt);
+            }
+            ::close(fd);
+        }
+        ::close(own);
+        if (mapped >= 0) ::close(mapped);
+        ::close(listening);
+    }
+}
+
+// Another user's client keeps 100 connections sending a head it never ends, and connects anew
+// whenever one is ended, while Browse shows a page of a new site with 100 pictures of its own
+// and 300 from outside it (each from a host of its own): every picture shows.
+TEST_F(ShownServerTest, AnotherUsersReconnectingFloodLeavesEveryPictureOfABrowsePageShowing) {
+    SKIP_UNLESS_ROOT();
+    QByteArray album = "<p id=t>album</p>";
+    for (int i = 0; i < 100; ++i) {
+        writeFile(QString("flooded/site/p%1.png").arg(i), kDot);
+        album += QString("<img src=\"p%1.png\">").arg(i).toUtf8();
+    }
+    for (int i = 0; i < 300; ++i) {
+        writeFile(QString("flooded/outside/q%1.png").arg(i), kDot);
+        album += QString("<img src=\"../outside/q%1.png\">").arg(i).toUtf8();
+    }
+    const QString path = writeFile("flooded/site/album.htm", album);
+    const QUrl url = localPageUrl(path);
+    const std::vector<sockaddr_storage> addresses = serverAddresses(url);
+    const QByteArray unfinished = "GET / HTTP/1.1\r\nHost: ";
+    Program stranger(true, [&](int stop, int report) { flood(stop, report, addresses, 100 / int(addresses.size()), unfinished); });
+    ASSERT_TRUE(stranger.started());
+    ASSERT_EQ(stranger.heard(1), "r") << "the flood never got going";
+    WebBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    EXPECT_TRUE(loadIn(browser, path));
+    const QString complete = "Array.from(document.images).filter(i => i.complete).length";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run(browser.view(), complete).toInt() == 400; }, 120000));
+    const QString shown = "Array.from(document.images).filter(i => i.complete && i.naturalWidth === 1).length";
+    EXPECT_EQ(run(browser.view(), shown).toInt(), 400);
+    stranger.end();
+}
+
+// Many clients answered at once, past the 16 connections kept for a next request: each gets its
+// answer whole, however long it takes to read it.
+TEST_F(ShownServerTest, AnswersOnTheirWayArriveWholeWhenManyClientsAreAnsweredAtOnce) {
+    constexpr int kClients = 40;
+    constexpr qsizetype kSize = 2 * 1024 * 1024;
+    QByteArray bytes(kSize, 'x');
+    bytes.back() = 'z';
+    const QUrl url = localPageUrl(writeFile("site/big.bin", bytes));
+    const QByteArray request = head(url);
+    std::vector<int> clients;
+    std::vector<QByteArray> got(kClients);
+    std::vector<bool> ended(kClients, false);
+    for (int i = 0; i < kClients; ++i) clients.push_back(connectTo(url));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const int fd : clients) {
+                pollfd made{fd, POLLOUT, 0};
+                if (::poll(&made, 1, 0) != 1) return false;
+            }
+            return true;
+        },
+        60000));
+    for (const int fd : clients) ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    const auto whole = [&](const QByteArray& answer) {
+        const qsizetype at = answer.indexOf("\r\n\r\n");
+        return at >= 0 && answer.size() - at - 4 >= kSize;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            bool all = true;
+            for (int i = 0; i < kClients; ++i) {
+                char buffer[65536];
+                ssize_t n;
+                while (!ended[i] && (n = ::recv(clients[size_t(i)], buffer, sizeof buffer, MSG_DONTWAIT)) != 0) {
+                    if (n < 0) {
+                        ended[i] = errno != EAGAIN;
+                        break;
+                    }
+                    got[size_t(i)].append(buffer, n);
+                }
+                if (n == 0) ended[i] = true;
+                all = all && (ended[i] || whole(got[size_t(i)]));
+            }
+            return all;
+        },
+        120000));
+    int cut = 0;
+    for (int i = 0; i < kClients; ++i) {
+        if (!got[size_t(i)].startsWith("HTTP/1.1 200 ") || !whole(got[size_t(i)]) || !got[size_t(i)].endsWith('z')) ++cut;
+        ::close(clients[size_t(i)]);
+    }
+    EXPECT_EQ(cut, 0) << "of " << kClients << " answers came cut";
+}
+
+// The process's limit on open files lowered while it runs to 60 above what it holds, then a
+// flood of the user's own connections (a program gone wrong) that never send a whole head: the
+// server takes none of the files the engine needs, the program lives, and an edit typed in
+// Design is saved.
+TEST_F(ShownServerTest, UnderALoweredLimitOnOpenFilesAFloodLeavesTheEngineItsFilesAndADesignEditIsSaved) {
+    writeFile("site/dot.png", kDot);
+    const QString path = writeFile("site/page.htm", "");
+    DhtmlEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.setDocumentHTML("<p id=p>Hello world</p><img id=i src=dot.png>");
+    edit.setBaseURL(path);
+    ASSERT_TRUE(waitDesignReady(edit, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run(edit.view(), "document.getElementById('i').complete").toBool(); }, 60000));
+    const QUrl url = designFolderUrl(path);
+    const std::vector<sockaddr_storage> addresses = serverAddresses(url);
+
+    struct Limit {
+        rlimit old{};
+        Limit() { ::getrlimit(RLIMIT_NOFILE, &old); }
+        ~Limit() { ::setrlimit(RLIMIT_NOFILE, &old); }
+    } limit;
+    const long spare = spareOpenFiles();
+    ASSERT_GT(spare, 60);
+    struct rlimit lowered = limit.old;
+    lowered.rlim_cur = limit.old.rlim_cur - rlim_t(spare - 60);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    long least = spareOpenFiles();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { least = qMin(least, spareOpenFiles()); });
+    look.start(1);
+    Program own(false, [&](int stop, int report) { flood(stop, report, addresses, 100, "GET / HTTP/1.1\r\n"); });
+    ASSERT_TRUE(own.started());
+    EXPECT_EQ(own.heard(1), "r") << "the flood never got going";
+
+    // A click into the paragraph's text, and words typed there.
+    const QVariantList box = run(edit.view(), "(() => { const b = document.getElementById('p').getBoundingClientRect();"
+                                              "return [b.left + 2, b.top + b.height / 2]; })()").toList();
+    ASSERT_EQ(box.size(), 2);
+    QWidget* input = edit.view()->focusProxy();
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+    QTest::keyClicks(input, "Typed ");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentHtml(edit).contains("Typed Hello world"); }, 60000));
+    own.end();
+    look.stop();
+    QString error;
+    const QString saved = workDir + "saved.htm";
+    EXPECT_TRUE(writeFileAtomically(saved, edit.DocumentHTML().toUtf8(), &error)) << error.toStdString();
+    EXPECT_TRUE(readFile(saved).contains("<p id=\"p\">Typed Hello world</p>")) << readFile(saved).toStdString();
+    std::cout << "files to spare at the least while flooded: " << least << " of 60\n";
+    EXPECT_GE(least, 30);
 }
 
 }  // namespace
