@@ -734,6 +734,46 @@ void rangeChanges(QStringView loaded, const Tokens& lt, QStringView edited, int 
                         break;
                     }
         });
+        // A word deleted from between two runs of plain spaces leaves them one run, written as
+        // the two together; paired a character at a time, a letter of the word may pair with the
+        // same letter past the second run (a "t" deleted from "two\nthree" with the "t" of
+        // "three"). The word is taken as what lies between the two, so that the second run is
+        // found beside it and kept below.
+        const auto textOf = [](QStringView page, const Unit& u) { return page.mid(u.begin, u.end - u.begin); };
+        constexpr int kWordsApart = 256;  // units searched for the second run
+        for (int k = 0; k < n; ++k) {
+            const int e = up[size_t(k)];
+            if (e < 0 || !lu[k].length || !lu[k].plain || !eu[e].plain || eu[e].length <= lu[k].length) continue;
+            const QStringView kept = textOf(loaded, lu[k]);
+            const QStringView now = textOf(edited, eu[e]);
+            for (const int step : {1, -1}) {
+                if (!(step > 0 ? now.startsWith(kept) : now.endsWith(kept))) continue;
+                const QStringView taken = step > 0 ? now.mid(kept.size()) : now.left(now.size() - kept.size());
+                // Only a line break is kept so: a line deleted whole goes with one of its line
+                // breaks, a word from between two spaces with one of them, as paired.
+                if (kept.contains(u'\n') == taken.contains(u'\n')) continue;
+                bool paired = false;
+                for (int r = k + step, seen = 0; r >= 0 && r < n && seen < kWordsApart && !paired; r += step, ++seen) {
+                    if (!lu[r].length || !lu[r].plain || textOf(loaded, lu[r]) != taken) continue;
+                    // What lies past that run pairs with what lies past the one now, up to a pair
+                    // made already (or the end of both).
+                    const auto within = [&](int i, int j) { return i >= 0 && i < n && j >= 0 && j < m; };
+                    int t = 1;
+                    while (within(r + t * step, e + t * step) && up[size_t(r + t * step)] != e + t * step &&
+                           ka[size_t(r + t * step)] == kb[size_t(e + t * step)])
+                        ++t;
+                    const int i = r + t * step;
+                    const int j = e + t * step;
+                    if (within(i, j) ? up[size_t(i)] != j : (i >= 0 && i < n) || (j >= 0 && j < m)) continue;
+                    const auto between = [&](int x, int a, int b) { return step > 0 ? x > a && x < b : x < a && x > b; };
+                    for (int x = 0; x < n; ++x)
+                        if (between(x, k, i) || (up[size_t(x)] >= 0 && between(up[size_t(x)], e, j))) up[size_t(x)] = -1;
+                    for (int d = 1; d < t; ++d) up[size_t(r + d * step)] = e + d * step;
+                    paired = true;
+                }
+                if (paired) break;
+            }
+        }
         forEachStretch(up, m, [&](int i0, int i1, int j0, int j1) {
             int la = lOff(i0);
             int lb = lOff(i1);
@@ -757,28 +797,49 @@ void rangeChanges(QStringView loaded, const Tokens& lt, QStringView edited, int 
         // back beside what was typed, the run itself as the source writes it.
         for (int k = 0; k < n; ++k) {
             const int e = up[size_t(k)];
-            if (e < 0 || lu[k].key != kSpaceRunKey) continue;
-            const int typed = lu[k].plain ? eu[e].shows - 1 : eu[e].length - lu[k].length;
-            if (typed <= 0) continue;
+            if (e < 0 || !lu[k].length || !eu[e].length) continue;
+            const int grown = eu[e].length - lu[k].length;
+            const int typed = lu[k].key != kSpaceRunKey ? 0 : lu[k].plain ? eu[e].shows - 1 : grown;
             // Text deleted between two runs of spaces joins them: the run the delete took along
             // is what the kept one grew by, and it stays in the source where it was written
             // (also one that showed nothing, the line break before a word that started a line).
-            const auto joined = [&](int la, bool after) {
+            // `whole`: the kept run and the one taken along make up, as written, the run now.
+            const auto joined = [&](int la, bool after, int by, bool whole) {
                 for (int c = first; c < changes.size(); ++c) {
                     Change& d = changes[c];
                     if (d.ea != d.eb || (after ? d.la : d.lb) != la) continue;
                     for (int r = 0; r < n; ++r) {
                         const Unit& u = lu[r];
-                        if ((after ? u.end != d.lb : u.begin != d.la) || u.length != typed ||
+                        if ((after ? u.end != d.lb : u.begin != d.la) || u.length != by ||
                             (after ? u.begin : u.end) == (after ? d.la : d.lb))
                             continue;
+                        if (whole) {
+                            const QStringView kept = loaded.mid(lu[k].begin, lu[k].end - lu[k].begin);
+                            const QStringView taken = loaded.mid(u.begin, u.end - u.begin);
+                            const QStringView now = edited.mid(eu[e].begin, eu[e].end - eu[e].begin);
+                            if (kept.contains(u'\n') == taken.contains(u'\n') ||
+                                now.size() != kept.size() + taken.size() || !now.startsWith(after ? kept : taken) ||
+                                !now.endsWith(after ? taken : kept))
+                                continue;
+                        }
                         (after ? d.lb : d.la) = after ? u.begin : u.end;
                         return true;
                     }
                 }
                 return false;
             };
-            if (joined(lu[k].end, true) || joined(lu[k].begin, false)) continue;
+            if (typed <= 0) {
+                // Plain spaces and line breaks that came back longer but show no more: the runs on
+                // either side of a deleted word, now one. The line breaks after a word deleted at
+                // the end of a line, or before one deleted at its start (those around the closing
+                // tags before text past the end of the page too), stay in the source with the word
+                // alone gone; as above, a line deleted whole takes one of its line breaks along, a
+                // word deleted between two spaces one of the spaces.
+                if (grown > 0 && lu[k].plain && eu[e].plain && !joined(lu[k].end, true, grown, true))
+                    joined(lu[k].begin, false, grown, true);
+                continue;
+            }
+            if (joined(lu[k].end, true, typed, false) || joined(lu[k].begin, false, typed, false)) continue;
             if (e > 0 && inserted[size_t(e - 1)] >= 0) changes[inserted[size_t(e - 1)]].trail += typed;
             else if (e + 1 < m && inserted[size_t(e + 1)] >= 0) changes[inserted[size_t(e + 1)]].lead += typed;
             else changes.push_back({lu[k].end, lu[k].end, eu[e].end, eu[e].end, typed, 0});

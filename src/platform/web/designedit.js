@@ -610,10 +610,21 @@
     if (!p || !p.sc.isConnected || !p.ec.isConnected) return;
     setRange(p.sc, p.so, p.ec, p.eo);
   }
+  // What the reader changes by reading is no edit: a <details> opened or closed by a click on
+  // its summary (or opened by the find bar to show a match), a <dialog> a form in it closed.
+  // It is no step of the history, and the source keeps the state it has (see the designer).
+  function readerChange(r) {
+    return r.type === 'attributes' && r.attributeName === 'open' && r.attributeNamespace === null &&
+      (r.target.tagName === 'DETAILS' || r.target.tagName === 'DIALOG');
+  }
+  ed.readerChange = readerChange;
   function collect(records) {
     if (!records.length) return;
-    if (!open) open = { records: [], before: lastPlace, kind: 'engine' };
-    for (const r of records) open.records.push(r);
+    for (const r of records) {
+      if (readerChange(r)) continue;
+      if (!open) open = { records: [], before: lastPlace, kind: 'engine' };
+      open.records.push(r);
+    }
   }
   function begin(kind) {
     close();

@@ -51,8 +51,39 @@
   }
   function startTag(el) {
     let s = '<' + el.localName;
-    for (const a of el.attributes) s += ' ' + a.name + '="' + escapeAttr(a.value) + '"';
+    const source = readerOpen.get(el);
+    const attributes = [];
+    for (const a of el.attributes) if (!source || a.name !== 'open') attributes.push(a);
+    if (source && source.value !== null) attributes.splice(Math.min(source.at, attributes.length), 0, { name: 'open', value: source.value });
+    for (const a of attributes) s += ' ' + a.name + '="' + escapeAttr(a.value) + '"';
     return s + '>';
+  }
+  // What the reader opened or closed (a <details>, a <dialog>) with the state the source gives
+  // it: `value` of its `open` (null: none), at `at` among its attributes. The page shows the
+  // reader's state; the HTML it reports, the source's.
+  let readerOpen = new Map();
+  // Where `open` stands among the attributes of each element the page loaded with it.
+  let openAt = new WeakMap();
+  function noteOpenAt(root) {
+    const all = root.querySelectorAll('details[open], dialog[open]');
+    for (const el of all) openAt.set(el, Array.prototype.findIndex.call(el.attributes, (a) => a.name === 'open'));
+  }
+  function readerChanged(r) {
+    const el = r.target;
+    if (readerOpen.has(el)) return;
+    const at = r.oldValue === null ? -1 : openAt.has(el) ? openAt.get(el) : el.attributes.length;
+    readerOpen.set(el, { value: r.oldValue, at });
+  }
+  function asInSource(el, source) {
+    if (source.value === null) return !el.hasAttribute('open');
+    return el.getAttribute('open') === source.value &&
+      Array.prototype.findIndex.call(el.attributes, (a) => a.name === 'open') === source.at;
+  }
+  // The elements in the page whose state the reader changed, worked out for each serialisation.
+  let readerShown = [];
+  function readerStates() {
+    readerShown = [];
+    for (const [el, source] of readerOpen) if (el.isConnected && !asInSource(el, source)) readerShown.push(el);
   }
   // Table bodies the parser made for a table the user inserted, written as their rows alone.
   const impliedBodies = new Set();
@@ -68,9 +99,10 @@
   function elementHtml(el) {
     if (rawText.has(el.tagName)) return el.outerHTML;
     let holds = !!fileBase && el.contains(fileBase);
-    if (!holds && !impliedBodies.size) return el.outerHTML;
+    if (!holds && !impliedBodies.size && !readerShown.length) return el.outerHTML;
     if (impliedBodies.has(el)) return childrenHtml(el);
     if (!holds) for (const b of impliedBodies) if (el.contains(b)) { holds = true; break; }
+    if (!holds) for (const d of readerShown) if (el.contains(d)) { holds = true; break; }
     if (!holds) return el.outerHTML;
     return startTag(el) + childrenHtml(el) + (voidTags.has(el.tagName) ? '' : '</' + el.localName + '>');
   }
@@ -107,6 +139,7 @@
   }
   function serialize() {
     anyImplied();
+    readerStates();
     const parts = [];
     for (const n of document.childNodes) {
       if (n === document.documentElement) parts.push(htmlElement(n));
@@ -390,10 +423,19 @@
     changed();
   }
   // A copy's table bodies stand for the element's: those the parser made stay out of the source.
+  // So do the states the source gives what the reader opened or closed in it.
   function carryImplied(el, copy) {
     for (const b of Array.from(impliedBodies)) {
       const twin = el.contains(b) && nodeAt(copy, pathOf(b, el));
       if (twin) impliedBodies.add(twin);
+    }
+    for (const [d, source] of Array.from(readerOpen)) {
+      const twin = el.contains(d) && nodeAt(copy, pathOf(d, el));
+      if (twin) readerOpen.set(twin, source);
+    }
+    for (const d of [el, ...el.querySelectorAll('details, dialog')]) {
+      const twin = openAt.has(d) && nodeAt(copy, pathOf(d, el));
+      if (twin) openAt.set(twin, openAt.get(d));
     }
   }
   // Runs `work` on a copy of `el` shown in its place, with the selection carried into it; a
@@ -618,9 +660,14 @@
   }
 
   // Every change of the document, whoever made it (typing, the engine's commands, ours, undo and
-  // redo), makes the page dirty.
+  // redo), makes the page dirty. What the reader opens or closes by reading is no change.
   function noteMutations(records) {
-    if (!records.length) return;
+    let edited = false;
+    for (const r of records) {
+      if (kvEdit.readerChange(r)) readerChanged(r);
+      else edited = true;
+    }
+    if (!edited) return;
     changes++;
     changed();
   }
@@ -843,6 +890,9 @@
       build(o.page);
       awaitPictures(o.base);
     }
+    readerOpen = new Map();
+    openAt = new WeakMap();
+    noteOpenAt(document);
     const depth = nestingDepth();
     // A page deeper than the engine keeps is not the page the source holds: it is not edited.
     editable = !o.readOnly && !(o.deepest && depth > o.deepest);
@@ -872,7 +922,7 @@
     dirty = false;
     try { document.execCommand('styleWithCSS', false, false); } catch (e) {}
     if (editable) {
-      observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+      observer.observe(document, { subtree: true, childList: true, attributes: true, attributeOldValue: true, characterData: true });
       kvEdit.start(o);
     }
     const out = snapshot(false);
@@ -936,5 +986,9 @@
   }, true);
   // A click on a link in the design view edits it; it never leaves the page. One on a label
   // edits the label's text: passed on to the label's field, it would take the focus and the keys.
-  document.addEventListener('click', (e) => { if (editable && e.target.closest && e.target.closest('a,label')) e.preventDefault(); }, true);
+  // One on a form's field or button selects it: it opens no file or colour chooser, ticks no box
+  // and sends no form (which would close the dialog the form is in).
+  document.addEventListener('click', (e) => {
+    if (editable && e.target.closest && e.target.closest('a,label,input,button,select,textarea')) e.preventDefault();
+  }, true);
 })();

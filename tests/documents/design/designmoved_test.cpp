@@ -41,6 +41,23 @@ TEST(DesignMovedTextTest, TextTypedInTextPastTheEndOfThePageStaysThere) {
     EXPECT_EQ(merged(bare, bareLoaded, "words</body>", "words<p>More</p></body>"), bare.toStdString() + "<p>More</p>");
 }
 
+// The last word before </body> deleted, or the last word of the text after </html>: the
+// engine's page has the line breaks around the closing tags gathered into one run with the
+// spaces before the word, and the source keeps each where it stands.
+TEST(DesignMovedTextTest, AWordDeletedBeforeTheClosingTagsTakesNoLineBreakWithIt) {
+    const QString source = "<html>\r\n<body>\r\n<p>First para</p>\r\nsome words\r\n</body>\r\n</html>\r\nTrailing text\r\n";
+    const QString loaded = "<html><body>\n<p>First para</p>\nsome words\n\n\nTrailing text\n</body></html>";
+    EXPECT_EQ(merged(source, loaded, "some words", "some "), replaced(source, "some words", "some "));
+    EXPECT_EQ(merged(source, loaded, "Trailing text", "Trailing "), replaced(source, "Trailing text", "Trailing "));
+    const QString tight = "<html>\r\n<body>\r\n<p>First para</p>\r\nsome words</body>\r\n</html>\r\nTrailing text\r\n";
+    const QString tightLoaded = "<html><body>\n<p>First para</p>\nsome words\n\nTrailing text\n</body></html>";
+    EXPECT_EQ(merged(tight, tightLoaded, "some words", "some "), replaced(tight, "some words", "some "));
+    // The text after </html> starts with the letter the word deleted does.
+    const QString alike = "<html>\r\n<body>\r\n<p>First para</p>\r\nsome words\r\n</body>\r\n</html>\r\nwork\r\n";
+    const QString alikeLoaded = "<html><body>\n<p>First para</p>\nsome words\n\n\nwork\n</body></html>";
+    EXPECT_EQ(merged(alike, alikeLoaded, "some words", "some "), replaced(alike, "some words", "some "));
+}
+
 // Text inside a table but outside its cells shows before the table, and the engine's page has
 // it there; the source keeps it in the table.
 TEST(DesignMovedTextTest, TextTypedInTextATableHoldsOutsideItsCellsStaysInTheTable) {
