@@ -217,6 +217,17 @@ void FileListView::setItemName(int row, const QString& name, const QString& icon
     fitGrid();
 }
 
+void FileListView::setItemDetails(int row, const QString& sizeText, qint64 size, const QString& dateText,
+                                  const QDateTime& date) {
+    QStandardItem* sizeItem = model_->item(row, 1);
+    QStandardItem* dateItem = model_->item(row, 3);
+    if (!sizeItem || !dateItem) return;
+    sizeItem->setText(sizeText);
+    sizeItem->setData(size, SortRole);
+    dateItem->setText(dateText);
+    dateItem->setData(date, SortRole);
+}
+
 int FileListView::findText(const QString& name) const {
     for (int row = 0; row < count(); ++row)
         if (text(row) == name) return row;
@@ -313,6 +324,31 @@ void FileListView::resort() {
     model_->sort(sortKey_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     report_->header()->setSortIndicatorShown(true);
     report_->header()->setSortIndicator(sortKey_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int FileListView::keepInOrder(int row) {
+    // A whole sort for each file written would cost a long folder run dear.
+    if (!sorted_ || row < 0 || row >= count() || isEditing()) return row;
+    auto key = [this](int r) { return model_->item(r, sortKey_)->data(SortRole); };
+    auto less = [](const QVariant& a, const QVariant& b) { return QVariant::compare(a, b) == QPartialOrdering::Less; };
+    const QVariant mine = key(row);
+    // As the sort orders: after every item that comes first, and after the equal ones above it.
+    int target = 0;
+    for (int r = 0; r < count(); ++r) {
+        if (r == row) continue;
+        const QVariant other = key(r);
+        const bool first = descending_ ? less(mine, other) : less(other, mine);
+        const bool equal = !less(mine, other) && !less(other, mine);
+        if (first || (equal && r < row)) ++target;
+    }
+    if (target == row) return row;
+    QItemSelectionModel* selection = report_->selectionModel();
+    const bool selected = isSelected(row);
+    const bool current = selection->currentIndex().row() == row;
+    model_->insertRow(target, model_->takeRow(row));
+    if (selected) setSelected(target, true);
+    if (current) selection->setCurrentIndex(model_->index(target, 0), QItemSelectionModel::NoUpdate);
+    return target;
 }
 
 void FileListView::startLabelEdit(int row) {

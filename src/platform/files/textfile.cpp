@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "platform/files/filesystem.h"
+#include "platform/files/filewrites.h"
 #include "platform/files/ownfiles.h"
 
 namespace kavrin {
@@ -499,7 +500,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         if (error) *error = fileError(QStringLiteral("Cannot save"), path, QStringLiteral("it is %1, not a file.").arg(kind));
         return false;
     }
-    if (!qtNamesPath(path)) return writeUnderNativeName(path, bytes, error, stamp);
+    if (!qtNamesPath(path)) {
+        if (!writeUnderNativeName(path, bytes, error, stamp)) return false;
+        emit FileWrites::instance().written(path);
+        return true;
+    }
     QSaveFile f(path);
     auto fail = [&](const QString& reason) {
         if (error) *error = fileError(QStringLiteral("Cannot save"), path, writeFailureReason(path, reason));
@@ -526,6 +531,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (!f.commit()) return fail(f.errorString());
     if (stamp) *stamp = known ? stampFrom(written) : fileStampOf(path);
     if (error) error->clear();
+    emit FileWrites::instance().written(path);
     return true;
 }
 
@@ -613,6 +619,7 @@ bool copyFileAtomically(const QString& from, const QString& to, bool replace, QS
         return fail(systemReason(code));
     }
     if (error) error->clear();
+    emit FileWrites::instance().written(to);
     return true;
 }
 
