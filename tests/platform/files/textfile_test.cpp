@@ -324,7 +324,7 @@ TEST_F(TextFileTest, ACopyKilledHalfwayLeavesNothingBeside) {
     const QString source = writeFile("source", QByteArray(3 * 1024 * 1024 / 2, 'x'));
     const pid_t child = ::fork();
     if (child == 0) {
-        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(77);
         ::raise(SIGSTOP);
         copyFileAtomically(source, workDir + "to/page.htm", false);
         ::_exit(0);
@@ -340,6 +340,10 @@ TEST_F(TextFileTest, ACopyKilledHalfwayLeavesNothingBeside) {
     } reap{child};
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        reap.pid = 0;
+        GTEST_SKIP() << "this machine lets no process be traced";
+    }
     ASSERT_TRUE(WIFSTOPPED(status));
     ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD), 0);
     // The copy goes a system call at a time up to the one that puts what it wrote on the disk:
