@@ -327,20 +327,26 @@ void FileListView::resort() {
 }
 
 int FileListView::keepInOrder(int row) {
-    // A whole sort for each file written would cost a long folder run dear.
+    // A whole sort for each file written would cost a long folder run dear; the other items are
+    // in order, so the item's place is found by halving.
     if (!sorted_ || row < 0 || row >= count() || isEditing()) return row;
     auto key = [this](int r) { return model_->item(r, sortKey_)->data(SortRole); };
     auto less = [](const QVariant& a, const QVariant& b) { return QVariant::compare(a, b) == QPartialOrdering::Less; };
     const QVariant mine = key(row);
-    // As the sort orders: after every item that comes first, and after the equal ones above it.
-    int target = 0;
-    for (int r = 0; r < count(); ++r) {
-        if (r == row) continue;
-        const QVariant other = key(r);
-        const bool first = descending_ ? less(mine, other) : less(other, mine);
-        const bool equal = !less(mine, other) && !less(other, mine);
-        if (first || (equal && r < row)) ++target;
+    const int others = count() - 1;
+    auto other = [&](int i) { return key(i < row ? i : i + 1); };
+    // Whether the i-th other item comes before this one, and whether this one comes before it.
+    auto comesFirst = [&](int i) { return descending_ ? less(mine, other(i)) : less(other(i), mine); };
+    auto comesAfter = [&](int i) { return descending_ ? less(other(i), mine) : less(mine, other(i)); };
+    int low = 0;
+    for (int high = others; low < high;) {
+        const int mid = (low + high) / 2;
+        if (comesFirst(mid)) low = mid + 1;
+        else high = mid;
     }
+    // Among equal items it keeps its place, as the sort does.
+    int target = low;
+    while (target < others && target < row && !comesAfter(target)) ++target;
     if (target == row) return row;
     QItemSelectionModel* selection = report_->selectionModel();
     const bool selected = isSelected(row);

@@ -166,6 +166,43 @@ TEST_F(FileListTest, ASavedFileShowsItsNewSizeAndTimeInTheList) {
                                          QLocale::ShortFormat));
 }
 
+// One item whose size changed moves to where the order puts it, past equal ones only when it
+// came from past them, and keeps its selection; the others stay.
+TEST(FileListViewTest, AnItemWhoseSortValueChangedMovesToItsPlaceAlone) {
+    FileListView list;
+    const QDateTime time(QDate(2020, 1, 1), QTime(0, 0));
+    for (const auto& [name, size] : {std::pair{"a", 10}, {"b", 20}, {"c", 20}, {"d", 30}, {"e", 40}})
+        list.addItem(name, "htm", QString(), size, "HTM", QString(), time);
+    list.setSort(1, false);
+    auto names = [&list] {
+        QString all;
+        for (int row = 0; row < list.count(); ++row) all += list.text(row);
+        return all;
+    };
+    auto resize = [&](int row, qint64 size) {
+        list.setItemDetails(row, QString(), size, QString(), time);
+        return list.keepInOrder(row);
+    };
+    ASSERT_EQ(names(), "abcde");
+    list.selectOnly(4);
+    EXPECT_EQ(resize(4, 20), 3);  // from below the equal ones: after them
+    EXPECT_EQ(names(), "abced");
+    EXPECT_EQ(list.selectedRows(), QList<int>{3});
+    EXPECT_EQ(resize(0, 20), 0);  // from above: before them
+    EXPECT_EQ(resize(0, 50), 4);
+    EXPECT_EQ(names(), "bceda");
+    EXPECT_EQ(resize(2, 5), 0);
+    EXPECT_EQ(names(), "ebcda");
+    EXPECT_EQ(list.selectedRows(), QList<int>{0});
+
+    list.setSort(1, true);
+    ASSERT_EQ(names(), "adbce");
+    EXPECT_EQ(resize(4, 100), 0);
+    EXPECT_EQ(names(), "eadbc");
+    EXPECT_EQ(resize(1, 25), 2);
+    EXPECT_EQ(names(), "edabc");
+}
+
 TEST_F(FileListTest, TheViewStyleIsShownCheckedAndKept) {
     diskFile("site/a.htm");
     showSite();
