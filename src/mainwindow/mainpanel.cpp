@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
 #include <QStatusBar>
@@ -20,7 +21,9 @@
 #include "platform/forms/eventwatcher.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/screen.h"
+#include "platform/files/filewrites.h"
 #include "platform/files/settingsstore.h"
+#include "platform/files/textfile.h"
 
 namespace kavrin {
 
@@ -120,6 +123,7 @@ QWidget* mdiMain::buildSidePanel() {
 
     files = new FileListBox(this);
     connect(files, &FileListBox::PathChange, this, &mdiMain::files_PathChange);
+    connect(&FileWrites::instance(), &FileWrites::written, this, &mdiMain::fileListFileWritten);
 
     treMain->onMouseUp = [this](int button, int shift, int x, int y) { treMain_MouseUp(button, shift, x, y); };
     treMain->onLostFocus = [this] { treMain_LostFocus(); };
@@ -681,6 +685,25 @@ void mdiMain::populateFileList() {
     filList->resort();
     filList->fitGrid();
     setBusy(false);
+}
+
+void mdiMain::fileListFileWritten(const QString& path) {
+    if (!filList || !files || files->path().isEmpty()) return;
+    const QFileInfo written(path);
+    const int row = filList->findText(written.fileName());
+    if (row < 0) return;
+    // The list's folder, however either of them was named.
+    if (written.absolutePath() != files->path()) {
+        const QString shown = QFileInfo(files->path()).canonicalFilePath();
+        if (shown.isEmpty() || QFileInfo(written.absolutePath()).canonicalFilePath() != shown) return;
+    }
+    const FileStamp stamp = fileStampOf(path);
+    if (!stamp.known) return;
+    // To the second, as the list was filled.
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(stamp.modifiedNs / 1000000000);
+    filList->setItemDetails(row, fileSizeText(stamp.size), stamp.size,
+                            QLocale::system().toString(modified, QLocale::ShortFormat), modified);
+    filList->keepInOrder(row);
 }
 
 void mdiMain::files_PathChange() {

@@ -271,6 +271,8 @@ public:
 
     // populateFileList() (declared above) refills the file list from `files`.
     void files_PathChange();
+    // The program wrote a file: when the list shows it, its row takes the file's new size and time.
+    void fileListFileWritten(const QString& path);
     void filList_DblClick();
     void mnuFileListOpen_Click();
     void mnuFileListInsert_Click();

@@ -217,6 +217,17 @@ void FileListView::setItemName(int row, const QString& name, const QString& icon
     fitGrid();
 }
 
+void FileListView::setItemDetails(int row, const QString& sizeText, qint64 size, const QString& dateText,
+                                  const QDateTime& date) {
+    QStandardItem* sizeItem = model_->item(row, 1);
+    QStandardItem* dateItem = model_->item(row, 3);
+    if (!sizeItem || !dateItem) return;
+    sizeItem->setText(sizeText);
+    sizeItem->setData(size, SortRole);
+    dateItem->setText(dateText);
+    dateItem->setData(date, SortRole);
+}
+
 int FileListView::findText(const QString& name) const {
     for (int row = 0; row < count(); ++row)
         if (text(row) == name) return row;
@@ -313,6 +324,37 @@ void FileListView::resort() {
     model_->sort(sortKey_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     report_->header()->setSortIndicatorShown(true);
     report_->header()->setSortIndicator(sortKey_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int FileListView::keepInOrder(int row) {
+    // A whole sort for each file written would cost a long folder run dear; the other items are
+    // in order, so the item's place is found by halving.
+    if (!sorted_ || row < 0 || row >= count() || isEditing()) return row;
+    auto key = [this](int r) { return model_->item(r, sortKey_)->data(SortRole); };
+    auto less = [](const QVariant& a, const QVariant& b) { return QVariant::compare(a, b) == QPartialOrdering::Less; };
+    const QVariant mine = key(row);
+    const int others = count() - 1;
+    auto other = [&](int i) { return key(i < row ? i : i + 1); };
+    // Whether the i-th other item comes before this one, and whether this one comes before it.
+    auto comesFirst = [&](int i) { return descending_ ? less(mine, other(i)) : less(other(i), mine); };
+    auto comesAfter = [&](int i) { return descending_ ? less(other(i), mine) : less(mine, other(i)); };
+    int low = 0;
+    for (int high = others; low < high;) {
+        const int mid = (low + high) / 2;
+        if (comesFirst(mid)) low = mid + 1;
+        else high = mid;
+    }
+    // Among equal items it keeps its place, as the sort does.
+    int target = low;
+    while (target < others && target < row && !comesAfter(target)) ++target;
+    if (target == row) return row;
+    QItemSelectionModel* selection = report_->selectionModel();
+    const bool selected = isSelected(row);
+    const bool current = selection->currentIndex().row() == row;
+    model_->insertRow(target, model_->takeRow(row));
+    if (selected) setSelected(target, true);
+    if (current) selection->setCurrentIndex(model_->index(target, 0), QItemSelectionModel::NoUpdate);
+    return target;
 }
 
 void FileListView::startLabelEdit(int row) {

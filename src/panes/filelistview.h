@@ -56,6 +56,8 @@ public:
     // Changes an item's name (and with it its icon and type).
     void setItemName(int row, const QString& name, const QString& iconKey, const QString& typeText);
     int findText(const QString& name) const;
+    // Gives an item the size and date of its file as it now stands.
+    void setItemDetails(int row, const QString& sizeText, qint64 size, const QString& dateText, const QDateTime& date);
 
     // ---- Selection ----
     bool isSelected(int row) const;
@@ -77,6 +79,9 @@ public:
     // Sorts by column `key` (0 name, 1 size, 2 type, 3 date) and keeps it sorted after refills.
     void setSort(int key, bool descending);
     void resort();
+    // Moves one item whose sort column changed to where the order puts it now, keeping its
+    // selection; the rest stay where they are. Returns its row.
+    int keepInOrder(int row);
     // Gives the icon views one cell size that fits the longest name, as a grid does, and the
     // report's columns the widths their texts need.
     void fitGrid();

@@ -292,8 +292,20 @@ FileReplaceOutcome replaceInFile(const QString& path, const ReplaceRequest& requ
     // Taken before the bytes are read: a save of the page (or another program's write) between
     // the read and the write must not be written over with what the page held before it.
     const FileStamp before = fileStampOf(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return readFailure(path, file.errorString());
+    QFile file;
+    QString reason;
+    switch (openRegularFile(path, &file, &reason)) {
+    case OpenRead::Opened:
+        break;
+    case OpenRead::NotRegular:
+        // A pipe, a device or a socket (by a link, or put in a page's place since the listing)
+        // could hold the run for ever or say something else at every read: it is not a page.
+        outcome.kind = FileReplaceOutcome::Kind::Skipped;
+        outcome.reason = QStringLiteral("it is %1, not a file; it was not read").arg(reason);
+        return outcome;
+    case OpenRead::Failed:
+        return readFailure(path, reason.left(1).toUpper() + reason.mid(1));
+    }
     if (file.size() > maxTextFileSize) {
         outcome.kind = FileReplaceOutcome::Kind::Skipped;
         outcome.reason = QStringLiteral("the file is too large (more than %1 MB)").arg(maxTextFileSize / (1024 * 1024));

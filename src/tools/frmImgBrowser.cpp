@@ -1,6 +1,7 @@
 #include "tools/frmImgBrowser.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "panes/sidepanel.h"
 #include "panes/tagdialogcalls.h"
 #include "platform/files/filesystem.h"
+#include "platform/files/textfile.h"
 #include "platform/system/screen.h"
 #include "tools/thumbgrid.h"
 #include "tools/thumbnailloader.h"
@@ -457,7 +459,10 @@ QSize frmImgBrowser::naturalSize(int image) {
     QSize& size = naturalSizes_[image - 1];
     // The size is in the picture's header, which is read at once when the thumbnail has not
     // brought it yet.
-    if (!size.isValid()) size = QImageReader(imagePaths[image - 1]).size();
+    if (!size.isValid()) {
+        QFile file;
+        if (openRegularFile(imagePaths[image - 1], &file) == OpenRead::Opened) size = QImageReader(&file).size();
+    }
     return size.isValid() ? size : QSize(0, 0);
 }
 

@@ -1,15 +1,23 @@
 #include "tools/thumbnailloader.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QRunnable>
 #include <QThread>
 
 #include <cmath>
 
+#include "platform/files/textfile.h"
+
 namespace kavrin {
 
 QImage readPicture(const QString& path, QSize box, QSize* natural) {
-    QImageReader reader(path);
+    // A pipe or a device under a picture's name would hold the reading thread, and the window
+    // that waits for its threads when it closes, for ever.
+    QFile file;
+    if (natural) *natural = QSize();
+    if (openRegularFile(path, &file) != OpenRead::Opened) return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (natural) *natural = size;

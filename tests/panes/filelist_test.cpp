@@ -129,6 +129,80 @@ TEST_F(FileListTest, AColumnClickSortsAndTurnsTheOrderRound) {
     EXPECT_EQ(listNames(), (QStringList{"B.htm", "a.htm", "big.htm", "c.htm"}));
 }
 
+// A save by the program of a file the list shows: its row tells the size and time the file has
+// now, and a list sorted by either puts it where it now belongs.
+TEST_F(FileListTest, ASavedFileShowsItsNewSizeAndTimeInTheList) {
+    const QString page = diskFile("site/page.html", QByteArray(1000, 'x'));
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6));
+    auto setTime = [](const QString& path, const QDateTime& time) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    setTime(page, longAgo);
+    setTime(diskFile("site/other.html", "o"), QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
+    showSite();
+    FileListView* list = mainWindow->filList;
+    mainWindow->filList_ColumnClick(4);  // newest first
+    ASSERT_EQ(listNames(), (QStringList{"other.html", "page.html"}));
+    ASSERT_EQ(list->subItem(1, 1), "1KB");
+    ASSERT_EQ(list->subItem(1, 3), QLocale::system().toString(longAgo, QLocale::ShortFormat));
+    list->selectOnly(1);
+
+    DocumentWindow* doc = openDocument(page);
+    ASSERT_NE(doc, nullptr);
+    // Thirty more bytes make a second kilobyte.
+    QTest::keyClicks(doc->txtMain, QString(30, 'y'));
+    QTest::keyClick(doc->txtMain, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(doc->fileSaved);
+    const QFileInfo saved(page);
+    ASSERT_EQ(saved.size(), 1030);
+
+    EXPECT_EQ(listNames(), (QStringList{"page.html", "other.html"}));
+    EXPECT_EQ(list->selectedRows(), QList<int>{0});
+    EXPECT_EQ(list->subItem(0, 1), "2KB");
+    EXPECT_EQ(list->subItem(0, 3),
+              QLocale::system().toString(QDateTime::fromSecsSinceEpoch(saved.lastModified().toSecsSinceEpoch()),
+                                         QLocale::ShortFormat));
+}
+
+// One item whose size changed moves to where the order puts it, past equal ones only when it
+// came from past them, and keeps its selection; the others stay.
+TEST(FileListViewTest, AnItemWhoseSortValueChangedMovesToItsPlaceAlone) {
+    FileListView list;
+    const QDateTime time(QDate(2020, 1, 1), QTime(0, 0));
+    for (const auto& [name, size] : {std::pair{"a", 10}, {"b", 20}, {"c", 20}, {"d", 30}, {"e", 40}})
+        list.addItem(name, "htm", QString(), size, "HTM", QString(), time);
+    list.setSort(1, false);
+    auto names = [&list] {
+        QString all;
+        for (int row = 0; row < list.count(); ++row) all += list.text(row);
+        return all;
+    };
+    auto resize = [&](int row, qint64 size) {
+        list.setItemDetails(row, QString(), size, QString(), time);
+        return list.keepInOrder(row);
+    };
+    ASSERT_EQ(names(), "abcde");
+    list.selectOnly(4);
+    EXPECT_EQ(resize(4, 20), 3);  // from below the equal ones: after them
+    EXPECT_EQ(names(), "abced");
+    EXPECT_EQ(list.selectedRows(), QList<int>{3});
+    EXPECT_EQ(resize(0, 20), 0);  // from above: before them
+    EXPECT_EQ(resize(0, 50), 4);
+    EXPECT_EQ(names(), "bceda");
+    EXPECT_EQ(resize(2, 5), 0);
+    EXPECT_EQ(names(), "ebcda");
+    EXPECT_EQ(list.selectedRows(), QList<int>{0});
+
+    list.setSort(1, true);
+    ASSERT_EQ(names(), "adbce");
+    EXPECT_EQ(resize(4, 100), 0);
+    EXPECT_EQ(names(), "eadbc");
+    EXPECT_EQ(resize(1, 25), 2);
+    EXPECT_EQ(names(), "edabc");
+}
+
 TEST_F(FileListTest, TheViewStyleIsShownCheckedAndKept) {
     diskFile("site/a.htm");
     showSite();

@@ -2,7 +2,10 @@
 // including the paths where a dialog is cancelled, a file is no project, or the disk is full.
 #include <sys/mount.h>
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QListWidget>
 #include <QMdiArea>
 
@@ -10,6 +13,7 @@
 #include "mainwindow/frmDontShow.h"
 #include "panes/projectfile.h"
 #include "panes_fixture.h"
+#include "platform/forms/dialoghooks.h"
 #include "platform/system/screen.h"
 #include "platform/files/settingsstore.h"
 
@@ -207,6 +211,42 @@ TEST_F(ProjectsTest, FilesAreAddedAndRemovedWithTheFileRewrittenEachTime) {
     expectMsgBox("Remove selected file(s) from project?", vbYes);
     menus()->mnuProjectRemove->trigger();
     EXPECT_EQ(readFile(path), ("P\r\nc\r\n" + time(3) + "\r\n").toUtf8());
+}
+
+// Names typed in quotes in the file box make several files of the choice: Add File takes one
+// file, so the dialog says so and stays open for it.
+TEST_F(ProjectsTest, AddFileWithTwoNamesTypedAsksForOneAndAddsTheOneChosen) {
+    silenceAutoSaveNotice();
+    const QString path = projectOnDisk("site/p.kvf", "P\r\nc\r\nm\r\n");
+    open(path);
+    writeFile("site/a.html", "a");
+    const QString b = writeFile("site/b.html", "b");
+    dialogHooks().commonDialog = nullptr;
+    expectMsgBox("Only one file can be chosen here.", vbOK);
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no file dialog came up";
+        auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!box) {
+            ADD_FAILURE() << "the dialog has no file box";
+            return dialog->reject();
+        }
+        // As on a desktop: the dialog is the active window and its file box has the focus.
+        QApplication::setActiveWindow(dialog);
+        box->setFocus();
+        QTest::keyClicks(box, "\"a.html\" \"b.html\"");
+        QTest::keyClick(box, Qt::Key_Return);
+        stayedOpen = dialog->isVisible();
+        if (!stayedOpen) return;
+        box->selectAll();
+        QTest::keyClicks(box, "b.html");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    menus()->mnuProjectAdd->trigger();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(listed(), QStringList{b});
+    EXPECT_EQ(readFile(path), ("P\r\nc\r\n" + time(0) + "\r\n" + b + "\r\n").toUtf8());
 }
 
 TEST_F(ProjectsTest, TheProjectDialogsOpenInTheProjectsFolder) {

@@ -1,10 +1,13 @@
 // The image dialog as a user works it: fields in their order, an edited img tag, real pictures
 // chosen from a saved and from an untitled document, the zoomable preview, the file list's and
 // image browser's ways in, and pictures that cannot be read.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QImageWriter>
 
+#include "fiforelease.h"
 #include "mainwindow/frmDontShow.h"
 #include "platform/system/screen.h"
 #include "tagdialogs/text/frmImage.h"
@@ -453,6 +456,16 @@ TEST_F(ImageTest, EveryPictureFormatReadHereIsShown) {
     // A failed read keeps what the holder had.
     EXPECT_FALSE(holder.loadPicture(workDir + "missing.png"));
     EXPECT_FALSE(holder.loadPicture(""));
+    EXPECT_EQ(holder.widthPixels(), 7);
+    // A picture's name that leads to a FIFO (double-clicked in the file list) gives no picture
+    // rather than a program that waits for a writer.
+    const QString fifo = workDir + "pipe.gif";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, workDir + "pipe.png"));
+    FifoRelease release(fifo);
+    EXPECT_FALSE(holder.loadPicture(workDir + "pipe.png"));
+    EXPECT_FALSE(holder.loadPicture(fifo));
+    EXPECT_FALSE(release.readerCame());
     EXPECT_EQ(holder.widthPixels(), 7);
 }
 

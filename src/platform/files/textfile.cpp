@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "platform/files/filesystem.h"
+#include "platform/files/filewrites.h"
 #include "platform/files/ownfiles.h"
 
 namespace kavrin {
@@ -256,15 +257,53 @@ FileStamp fileStampOf(const QString& path) {
     return stampFrom(info);
 }
 
+namespace {
+
+QString kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+    return QStringLiteral("not a regular file");
+}
+
+}  // namespace
+
 QString specialFileKind(const QString& path) {
     struct stat info {};
     if (::stat(nativePath(path).constData(), &info) != 0) return {};
-    if (S_ISREG(info.st_mode)) return {};
-    if (S_ISDIR(info.st_mode)) return QStringLiteral("a folder");
-    if (S_ISFIFO(info.st_mode)) return QStringLiteral("a named pipe (FIFO)");
-    if (S_ISSOCK(info.st_mode)) return QStringLiteral("a socket");
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return QStringLiteral("a device");
-    return QStringLiteral("not a regular file");
+    return kindOf(info.st_mode);
+}
+
+OpenRead openRegularFile(const QString& path, QFile* file, QString* reason) {
+    auto say = [&](OpenRead result, const QString& why) {
+        if (reason) *reason = why;
+        return result;
+    };
+    const QByteArray name = nativePath(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return say(OpenRead::Failed, errno == ENOENT ? QStringLiteral("the file does not exist.")
+                                                     : QString::fromLocal8Bit(std::strerror(errno)) + u'.');
+    // Anything else is not even opened where it can be told by its name: opening a device may
+    // do something of its own.
+    if (!S_ISREG(info.st_mode)) return say(OpenRead::NotRegular, kindOf(info.st_mode));
+    // Something put at the name since is opened without waiting for a writer, and then told by
+    // the descriptor itself.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return say(OpenRead::Failed, QString::fromLocal8Bit(std::strerror(errno)) + u'.');
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const QString kind = kindOf(info.st_mode);
+        ::close(fd);
+        return say(OpenRead::NotRegular, kind.isEmpty() ? QStringLiteral("not a regular file") : kind);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return say(OpenRead::Failed, file->errorString());
+    }
+    return OpenRead::Opened;
 }
 
 bool readRegularFile(const QString& path, QByteArray* bytes, QString* error, qint64 maxSize) {
@@ -273,24 +312,15 @@ bool readRegularFile(const QString& path, QByteArray* bytes, QString* error, qin
         if (error) *error = fileError(QStringLiteral("Cannot open"), path, reason);
         return false;
     };
-    const QByteArray name = nativePath(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0) return fail(QStringLiteral("the file does not exist."));
-    // Checked on the opened descriptor too, so nothing can be swapped in between.
-    const int fd = S_ISREG(info.st_mode) ? ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        return fail(QStringLiteral("it is not a regular file."));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        const QString kind = specialFileKind(path);
-        return fail(QStringLiteral("it is %1, not a file.").arg(kind.isEmpty() ? QStringLiteral("not a regular file") : kind));
-    }
-    if (fd < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)) + '.');
     QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(f.errorString());
+    QString reason;
+    switch (openRegularFile(path, &f, &reason)) {
+    case OpenRead::Opened:
+        break;
+    case OpenRead::NotRegular:
+        return fail(QStringLiteral("it is %1, not a file.").arg(reason));
+    case OpenRead::Failed:
+        return fail(reason);
     }
     if (f.size() > maxSize)
         return fail(QStringLiteral("the file is too large to edit (more than %1 MB).").arg(maxSize / (1024 * 1024)));
@@ -470,7 +500,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         if (error) *error = fileError(QStringLiteral("Cannot save"), path, QStringLiteral("it is %1, not a file.").arg(kind));
         return false;
     }
-    if (!qtNamesPath(path)) return writeUnderNativeName(path, bytes, error, stamp);
+    if (!qtNamesPath(path)) {
+        if (!writeUnderNativeName(path, bytes, error, stamp)) return false;
+        emit FileWrites::instance().written(path);
+        return true;
+    }
     QSaveFile f(path);
     auto fail = [&](const QString& reason) {
         if (error) *error = fileError(QStringLiteral("Cannot save"), path, writeFailureReason(path, reason));
@@ -497,6 +531,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (!f.commit()) return fail(f.errorString());
     if (stamp) *stamp = known ? stampFrom(written) : fileStampOf(path);
     if (error) error->clear();
+    emit FileWrites::instance().written(path);
     return true;
 }
 
@@ -522,8 +557,12 @@ bool copyFileAtomically(const QString& from, const QString& to, bool replace, QS
         return false;
     };
     auto systemReason = [](int code) { return QString::fromStdString(std::error_code(code, std::generic_category()).message()); };
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return fail(in.errorString());
+    QFile in;
+    QString why;
+    if (const OpenRead opened = openRegularFile(from, &in, &why); opened != OpenRead::Opened) {
+        if (opened == OpenRead::NotRegular) why = QStringLiteral("it is %1, not a file.").arg(why);
+        return fail(why.left(1).toUpper() + why.mid(1));
+    }
     // A write that fails names its cause (a full disk above all, which the file layer reports
     // only as an unknown error when the buffer's last flush meets it).
     auto writeFail = [&](const QString& qtReason) {
@@ -580,6 +619,7 @@ bool copyFileAtomically(const QString& from, const QString& to, bool replace, QS
         return fail(systemReason(code));
     }
     if (error) error->clear();
+    emit FileWrites::instance().written(to);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace kavrin {
 
 struct TextFormat {
@@ -82,8 +84,16 @@ QString encodingName(TextFormat::Encoding encoding);
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          FileStamp* stamp = nullptr);
 
+// Opens the regular file at `path` (through links) for reading, never waiting on it: reading a
+// FIFO would wait for a writer for ever, and the program with it. What is not a regular file is
+// refused, also when it is put at the name between the look and the open (the opened
+// descriptor itself is checked). `file` is opened on the file; `reason` says why not: for
+// NotRegular what stands there ("a named pipe (FIFO)", "a device", ...), for Failed the cause
+// ("the file does not exist.").
+enum class OpenRead { Opened, NotRegular, Failed };
+OpenRead openRegularFile(const QString& path, QFile* file, QString* reason = nullptr);
 // Reads a whole regular file of at most `maxSize` bytes. Anything else at the path is not even
-// opened for reading (reading a FIFO would wait for a writer for ever); `error` says what it is.
+// opened for reading (openRegularFile); `error` says what it is.
 bool readRegularFile(const QString& path, QByteArray* bytes, QString* error = nullptr,
                      qint64 maxSize = maxTextFileSize);
 // "a folder", "a named pipe (FIFO)", "a device", "a socket"; "" for a regular file or nothing.

@@ -10,6 +10,7 @@
 
 #include "platform/forms/dialoghooks.h"
 #include "platform/forms/dialogsize.h"
+#include "platform/forms/msgbox.h"
 
 namespace kavrin {
 
@@ -56,6 +57,28 @@ int chosenFilterIndex(const QFileDialog& dialog, const QString& filter, int prev
     return previous;
 }
 
+// Names typed in quotes ("a.html" "b.html") make several files of the choice, and a dialog
+// for one file would hand back the first alone, saying nothing of the rest: it says that one
+// file is asked for and stays open instead.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, const QString& caption, bool several)
+        : QFileDialog(parent, caption), several_(several) {}
+
+protected:
+    void accept() override {
+        if (!several_ && selectedFiles().size() > 1) {
+            msgBox(QStringLiteral("Only one file can be chosen here.\n\nChoose or type the name of one file."),
+                   vbExclamation, windowTitle());
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool several_;
+};
+
 // Colours are 24-bit numbers with red in the low byte.
 QColor toQColor(int color) { return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff); }
 int fromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
@@ -91,7 +114,8 @@ bool CommonDialog::showOpen() {
         if (fileName.isEmpty() && !fileNames.isEmpty()) fileName = fileNames.first();
         return true;
     }
-    QFileDialog dialog(ownerOr(owner), dialogTitle.isEmpty() ? QStringLiteral("Open") : dialogTitle);
+    FileDialog dialog(ownerOr(owner), dialogTitle.isEmpty() ? QStringLiteral("Open") : dialogTitle,
+                      flags & cdlOFNAllowMultiselect);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (flags & cdlOFNAllowMultiselect)
@@ -117,7 +141,7 @@ bool CommonDialog::showSave() {
         fileNames = fileName.isEmpty() ? QStringList{} : QStringList{fileName};
         return true;
     }
-    QFileDialog dialog(ownerOr(owner), dialogTitle.isEmpty() ? QStringLiteral("Save As") : dialogTitle);
+    FileDialog dialog(ownerOr(owner), dialogTitle.isEmpty() ? QStringLiteral("Save As") : dialogTitle, false);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);

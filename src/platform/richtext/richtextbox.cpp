@@ -1057,16 +1057,8 @@ bool RichTextBox::loadFile(const QString& path, int fileType) {
         replaceAll({ColorRun{r.text, 0}});
         return true;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        lastError_ = QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString());
-        return false;
-    }
-    if (f.size() > maxTextFileSize) {
-        lastError_ = QStringLiteral("Cannot open \"%1\": the file is too large.").arg(path);
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    if (!readRegularFile(path, &bytes, &lastError_)) return false;
     if (!loadRtf(bytes)) {
         lastError_ = QStringLiteral("Cannot open \"%1\": it is not an RTF file.").arg(path);
         return false;

@@ -4,10 +4,12 @@
 #include <limits>
 
 #include <QCursor>
+#include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/files/textfile.h"
 #include "platform/system/screen.h"
 
 namespace kavrin {
@@ -25,7 +27,10 @@ int scrollOverhang(long long magnified, int inner) {
 
 bool PictureHolder::loadPicture(const QString& path) {
     if (path.isEmpty()) return false;
-    QImageReader reader(path);
+    // Never waits on a pipe or a device given a picture's name.
+    QFile file;
+    if (openRegularFile(path, &file) != OpenRead::Opened) return false;
+    QImageReader reader(&file);
     // The content decides, not the name: a picture saved under another format's extension
     // still shows.
     reader.setDecideFormatFromContent(true);

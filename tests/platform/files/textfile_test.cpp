@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "fiforelease.h"
 #include "fixture.h"
 #include "platform/files/textfile.h"
 
@@ -195,6 +197,24 @@ TEST_F(TextFileTest, SpecialFilesAreNeitherReadNorWrittenOver) {
     const TextFileResult device = readTextFile("/dev/null");
     EXPECT_FALSE(device.ok);
     EXPECT_TRUE(device.error.contains("a device")) << device.error.toStdString();
+
+    // Reached by a link, to be read or copied (a file dragged out of the file list): refused at
+    // once, never opened.
+    const QString link = workDir + "page.htm";
+    ASSERT_TRUE(QFile::link(fifo, link));
+    FifoRelease release(fifo);
+    EXPECT_TRUE(readTextFile(link).error.contains("named pipe (FIFO)"));
+    for (const QString& from : {fifo, link}) {
+        EXPECT_FALSE(copyFileAtomically(from, workDir + "copy.htm", false, &error));
+        EXPECT_EQ(error, "It is a named pipe (FIFO), not a file.");
+    }
+    QFile file;
+    QString reason;
+    EXPECT_EQ(openRegularFile(link, &file, &reason), OpenRead::NotRegular);
+    EXPECT_EQ(reason, "a named pipe (FIFO)");
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_FALSE(release.readerCame());
+    EXPECT_FALSE(QFileInfo::exists(workDir + "copy.htm"));
 }
 
 TEST_F(TextFileTest, APermissionFailureNamesTheFileAndTheFolder) {
@@ -300,23 +320,51 @@ TEST_F(TextFileTest, ACopyKeepsBytesPermissionsAndTimeAndReplacesOnlyWhenAsked) 
 // stayed beside the target under a hidden name.
 TEST_F(TextFileTest, ACopyKilledHalfwayLeavesNothingBeside) {
     QDir().mkpath(workDir + "to");
-    const QString fifo = workDir + "source";
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // More than one piece of the copy.
+    const QString source = writeFile("source", QByteArray(3 * 1024 * 1024 / 2, 'x'));
     const pid_t child = ::fork();
     if (child == 0) {
-        copyFileAtomically(fifo, workDir + "to/page.htm", false);
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(77);
+        ::raise(SIGSTOP);
+        copyFileAtomically(source, workDir + "to/page.htm", false);
         ::_exit(0);
     }
-    // More than one piece of the copy: the first is written while the second is waited for.
-    const int source = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
-    ASSERT_GE(source, 0);
-    const QByteArray bytes(3 * 1024 * 1024 / 2, 'x');
-    ASSERT_EQ(::write(source, bytes.constData(), size_t(bytes.size())), bytes.size());
-    ::usleep(200 * 1000);
-    ::kill(child, SIGKILL);
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            int status = 0;
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+    } reap{child};
     int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(source);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        reap.pid = 0;
+        GTEST_SKIP() << "this machine lets no process be traced";
+    }
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD), 0);
+    // The copy goes a system call at a time up to the one that puts what it wrote on the disk:
+    // every piece is written then, and the copy has not taken its name.
+    int deliver = 0;
+    for (bool atSync = false; !atSync;) {
+        ASSERT_EQ(::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(intptr_t(deliver))), 0);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the copy ended without making its bytes durable";
+        deliver = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            deliver = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info {};
+        ASSERT_GT(::ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info), 0);
+        atSync = info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_fsync;
+    }
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    reap.pid = 0;
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(QDir(workDir + "to").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
