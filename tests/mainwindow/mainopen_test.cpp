@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -267,6 +268,25 @@ TEST_F(OpenFileTest, APageWhoseNameIsNotUtf8OpensFromTheListAndTheDialogAndSaves
     EXPECT_EQ(replaced.readAll(), "<p>new</p>");
     // The test's folder is removed by names Qt reads, which reach neither.
     ::unlink(raw.constData());
+}
+
+// U+1F4C4 is U+D83D U+DCC4 in the program's text, whose second half once read as the escape of
+// the byte 0xC4: a page reached through a link of such a name could not be saved.
+TEST_F(OpenFileTest, APageReachedThroughALinkNamedWithACharacterBeyondTheBasicPlaneSaves) {
+    const QString target = writeFile("names/page.html", "<p>page</p>\r\n");
+    const QString link = workDir + QString::fromUtf8("names/\xf0\x9f\x93\x84 notes.html");
+    ASSERT_EQ(::symlink("page.html", nativePath(link).constData()), 0);
+    mainWindow->openFile(link);
+    ASSERT_EQ(Form::documentCount(), 1);
+    DocumentWindow* doc = activeDocument();
+    doc->txtMain->setSelStart(0);
+    QTest::keyClicks(doc->txtMain, "<h1>Notes</h1>");
+    mainWindow->mnuFileSave_Click();
+    EXPECT_TRUE(doc->fileSaved);
+    EXPECT_EQ(readFile(target), "<h1>Notes</h1><p>page</p>\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(nativePath(link).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace

@@ -15,6 +15,12 @@ constexpr char16_t kEscapeBase = 0xDC00;
 
 bool isEscapedByte(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 
+// A byte stands at `i` when the character there is an escape that is not the second half of a
+// pair: U+1F4C4 is U+D83D U+DCC4, which is that character, never "\xC4".
+bool escapedByteAt(const QString& path, qsizetype i) {
+    return isEscapedByte(path[i].unicode()) && !(i > 0 && QChar::isHighSurrogate(path[i - 1].unicode()));
+}
+
 // The length of the valid UTF-8 sequence at `i`, or 0.
 int utf8SequenceAt(const QByteArray& bytes, qsizetype i) {
     const auto b = [&](qsizetype k) { return k < bytes.size() ? uchar(bytes[k]) : 0; };
@@ -39,17 +45,13 @@ int utf8SequenceAt(const QByteArray& bytes, qsizetype i) {
 }  // namespace
 
 QByteArray nativePath(const QString& path) {
-    bool escaped = false;
-    for (QChar c : path) escaped = escaped || isEscapedByte(c.unicode());
-    if (!escaped) return QFile::encodeName(path);
+    if (qtNamesPath(path)) return QFile::encodeName(path);
     QByteArray out;
     qsizetype from = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t c = path[i].unicode();
-        // A lone one only: a pair is a character of its own (which U+DC.. never ends here).
-        if (!isEscapedByte(c) || (i > 0 && QChar::isHighSurrogate(path[i - 1].unicode()))) continue;
+        if (!escapedByteAt(path, i)) continue;
         out += QFile::encodeName(path.mid(from, i - from));
-        out += char(c - kEscapeBase);
+        out += char(path[i].unicode() - kEscapeBase);
         from = i + 1;
     }
     return out + QFile::encodeName(path.mid(from));
@@ -79,8 +81,8 @@ bool pathExists(const QString& path) {
 }
 
 bool qtNamesPath(const QString& path) {
-    for (QChar c : path)
-        if (isEscapedByte(c.unicode())) return false;
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (escapedByteAt(path, i)) return false;
     return true;
 }
 

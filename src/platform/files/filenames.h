@@ -3,7 +3,8 @@
 // an old Latin-1 disk is "caf\xe9.html"). Qt reads each byte it cannot decode as U+FFFD, so the
 // name it shows leads to no file, and two such names look alike. Here each such byte becomes a
 // lone surrogate U+DC80..U+DCFF, which valid UTF-8 never gives, and turns back into the same byte:
-// every name a folder holds has a path that leads back to it.
+// every name a folder holds has a path that leads back to it. Only a lone one stands for a byte:
+// the second half of a pair (U+1F4C4 is U+D83D U+DCC4) is part of its character.
 #include <QByteArray>
 #include <QString>
 
