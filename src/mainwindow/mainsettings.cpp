@@ -184,7 +184,7 @@ void mdiMain::loadSettings() {
     loadCustomColors();
 
     for (int i = 0; i < mnuFileReopenArr.size(); ++i) {
-        const QString path = get(kReopen, "ReopenArray" + trimNumber(i), QString());
+        const QString path = pathFromStored(get(kReopen, "ReopenArray" + trimNumber(i), QString()));
         mnuFileReopenArr[i]->setData(path);
     }
     showRecentItems();
@@ -315,9 +315,9 @@ void mdiMain::writeSettings() {
     putNumber(kColors, "UnrecognizedColor", unrecognizedColor);
 
     for (int i = 0; i < mnuFileReopenArr.size(); ++i)
-        // The settings are text: a name whose bytes are not UTF-8 is kept as it shows, which
-        // Reopen finds the file by again.
-        put(kReopen, "ReopenArray" + trimNumber(i), shownPath(mnuFileReopenArr[i]->data().toString()));
+        // The settings are text: a name whose bytes are not UTF-8 is kept as an address of its
+        // bytes, so the next run reaches that file and never another that shows alike.
+        put(kReopen, "ReopenArray" + trimNumber(i), storedPath(mnuFileReopenArr[i]->data().toString()));
 
     // Custom tags are written when they change; only a change the store refused then is left
     // for now.
