@@ -405,14 +405,14 @@ QString writeFailureReason(const QString& path, const QString& qtReason) {
     const QString folder = QDir::toNativeSeparators(info.absolutePath()) + '/';
     const QByteArray folderName = nativePath(info.absolutePath());
     const QByteArray fileName = nativePath(info.absoluteFilePath());
-    if (!QFileInfo(info.absolutePath()).isDir())
+    if (!isFolderPath(info.absolutePath()))
         return QStringLiteral("the folder \"%1\" does not exist.").arg(folder);
     if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
         if (errno == EROFS) return QStringLiteral("the folder \"%1\" is on a read-only volume.").arg(folder);
         if (errno == EACCES || errno == EPERM)
             return QStringLiteral("you have no permission to write in the folder \"%1\".").arg(folder);
     }
-    if (info.exists() && ::faccessat(AT_FDCWD, fileName.constData(), W_OK, AT_EACCESS) != 0 &&
+    if (pathExists(path) && ::faccessat(AT_FDCWD, fileName.constData(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM))
         return QStringLiteral("the file \"%1\" is read-only (in the folder \"%2\").").arg(info.fileName(), folder);
     struct statvfs volume {};
@@ -522,8 +522,14 @@ bool copyFileAtomically(const QString& from, const QString& to, bool replace, QS
         return false;
     };
     auto systemReason = [](int code) { return QString::fromStdString(std::error_code(code, std::generic_category()).message()); };
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return fail(in.errorString());
+    // By the name's bytes: Qt's own file would open another that shows alike.
+    const int source = ::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return fail(systemReason(errno));
+    QFile in;
+    if (!in.open(source, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(source);
+        return fail(in.errorString());
+    }
     // A write that fails names its cause (a full disk above all, which the file layer reports
     // only as an unknown error when the buffer's last flush meets it).
     auto writeFail = [&](const QString& qtReason) {
