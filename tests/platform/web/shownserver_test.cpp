@@ -29,6 +29,7 @@
 
 #include "designwait.h"
 #include "fixture.h"
+#include "platform/files/filenames.h"
 #include "platform/files/textfile.h"
 #include "platform/web/dhtmledit.h"
 #include "platform/web/shownserver.h"
@@ -429,6 +430,18 @@ TEST_F(ShownServerTest, AUsersKavrinFolderInTheTemporaryFolderShowsWithItsStyleS
     edit.setBaseURL(page);
     ASSERT_TRUE(waitDesignReady(edit, 60000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return run(edit.view(), red).toString() == "rgb(255, 0, 0)"; }, 60000));
+}
+
+// An address typed for a page whose name is not UTF-8 names its bytes (caf%E9.html); Qt's local
+// path of that address is the name of another page beside it.
+TEST_F(ShownServerTest, ATypedAddressOfANameThatIsNotUtf8ShowsThatPage) {
+    const QString latin = writeFile(pathFromNative("typed/caf\xe9.html"), "<p>latin</p>");
+    writeFile(QString::fromUtf8("typed/caf\xef\xbf\xbd.html"), "<p>twin</p>");
+    WebBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    ASSERT_TRUE(loadIn(browser, "file://" + QString::fromLatin1(nativePath(latin).toPercentEncoding("/"))));
+    EXPECT_EQ(run(browser.view(), "document.body.textContent").toString(), "latin");
 }
 
 }  // namespace
