@@ -123,7 +123,7 @@ void mdiMain::loadSettings() {
     // The task bar strip appears with the first document (showTaskBarStrip).
     showTaskBarStrip(tbsPop->count() > 0);
     readBool(kOptions, "RememberLastFolder", "False", rememberLastFolder);
-    startupFolder = get(kOptions, "StartupFolder", "my computer");
+    startupFolder = pathFromStored(get(kOptions, "StartupFolder", "my computer"));
 
     // File filters: "name|pattern" each; the open and save dialogs take them all joined.
     currentFilter = 1;
@@ -258,7 +258,8 @@ void mdiMain::saveSettings() {
 void mdiMain::writeSettings() {
     putBool(kOptions, "EnableBrowserAndDesigner", enableBrowserAndDesigner);
     put(kOptions, "Indent", indentText);
-    put(kOptions, "StartupFolder", startupFolder);
+    // A folder whose name is not UTF-8 goes as an address of its bytes, as the recent files do.
+    put(kOptions, "StartupFolder", storedPath(startupFolder));
 
     putNumber(kSettings, "FileListWidth", pixelsToTwips(picFile->width()));
     put(kSettings, "PicHSplitterTop", QString::number(picHSplitterTop()));

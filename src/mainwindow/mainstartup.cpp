@@ -130,7 +130,7 @@ void mdiMain::MDIForm_Initialize() {
 
     // ---- Side panes: the file explorer opens in the start folder when it still exists.
     QString folder = startupFolder;
-    if (folderExists(folder) && QFileInfo(folder).isDir()) {
+    if (folderExists(folder) && isFolderPath(folder)) {
         setTreePath(folder);
         populateFileList();
     }

@@ -323,10 +323,16 @@ TEST_F(NameTwinsTest, TheCommandLineAndReopenAfterARestartReachTheNameGiven) {
     EXPECT_EQ(activeDocument()->filePath, latin);
     EXPECT_EQ(activeDocument()->txtMain->text(), "<p>latin</p>\r\n");
 
-    // Kept across runs by its bytes: the next run's Reopen opens it, and a save goes there.
+    // Kept across runs by its bytes: the next run's Reopen opens it, and a save goes there. The
+    // file list's folder, when it is remembered, comes back the same way.
+    const QString latinFolder = workDir + pathFromNative("d\xe9");
+    writeFile(pathFromNative("d\xe9/page.html"), "page");
+    mainWindow->files->setPath(latinFolder);
+    rememberLastFolder = true;
     ASSERT_TRUE(exitProgram());
     newRun();
     start();
+    EXPECT_EQ(mainWindow->fileListFolder(), latinFolder);
     ASSERT_EQ(mainWindow->recentFiles(), QStringList{latin});
     mainWindow->mnuFileReopenArr_Click(0);
     ASSERT_EQ(Form::documentCount(), 1);
