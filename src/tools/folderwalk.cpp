@@ -78,10 +78,12 @@ QStringList TreeWalk::files(const QString& folder, const QString& pattern) {
         // Matched as the name shows: the escapes of its bytes match no pattern.
         if (!QDir::match(patterns, shownPath(entry.name))) continue;
         const QString path = from + entry.name;
-        // Only regular files: a FIFO, socket or device is no page.
+        // A FIFO, socket or device is left out as Qt's listing left it out; one reached through a
+        // link is listed, and the run says what it is when it comes to it.
         struct stat st;
-        if (::stat(nativePath(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::stat(nativePath(path).constData(), &st) != 0) continue;
         const bool link = isLink(path);
+        if (!link && !S_ISREG(st.st_mode)) continue;
         if (link && !inside(canonicalPath(path))) continue;
         if (!firstVisit(path, seenFiles_)) {
             // A second name of the same file (a hard link) does not follow it when the file is
