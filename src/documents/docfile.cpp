@@ -140,14 +140,11 @@ void saveDocumentAs(DocumentWindow* target, const QString& title) {
     dialog.flags = 0x200804;
     dialog.owner = mainWindow;
     if (!dialog.showSave()) return;
-    QString path = dialog.fileName;
-    if (path.isEmpty()) return;
+    if (dialog.fileName.isEmpty()) return;
     // A file chosen whose name is not UTF-8 comes as its name shows: it is that file that is
-    // replaced, not a new one made beside it under the shown name.
-    if (!fileExists(path)) {
-        const QString behind = pathBehindLossyName(path);
-        if (!behind.isEmpty()) path = behind;
-    }
+    // replaced, not a new one made beside it under the shown name, nor another that shows alike.
+    const QString path = fileOfChosenName(dialog.fileName, QStringLiteral("saved"), QStringLiteral("Error Saving File"));
+    if (path.isEmpty()) return;
 
     if (fileExists(path)) {
         if (msgBox("The file '" + path + "' already exists.\n\nDo you want to replace it?", vbYesNo + vbExclamation,

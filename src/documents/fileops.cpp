@@ -6,8 +6,10 @@
 #include "documents/globals.h"
 #include "mainwindow/frmDontShow.h"
 #include "mainwindow/mdiMain.h"
+#include "platform/files/filenames.h"
 #include "platform/files/textfile.h"
 #include "platform/forms/commondialog.h"
+#include "platform/forms/msgbox.h"
 #include "platform/system/shell.h"
 
 namespace kavrin {
@@ -102,7 +104,21 @@ bool fileExists(const QString& path) {
 bool folderExists(QString& path) {
     path = path.trimmed();
     if (path.isEmpty()) return false;
-    return QFileInfo::exists(path);
+    return pathExists(path);
+}
+
+QString fileOfChosenName(const QString& chosen, const QString& verb, const QString& title) {
+    if (!chosen.contains(QChar(QChar::ReplacementCharacter))) return chosen;
+    int alike = 0;
+    const QString behind = pathBehindLossyName(chosen, &alike);
+    if (alike > 1) {
+        msgBox("The file '" + chosen + "' cannot be " + verb + " by this name: its name holds characters that are "
+               "not UTF-8, and " + QString::number(alike) + " files in its folder show under it. The file list "
+               "keeps each name apart: work from there, or rename one of them.",
+               vbExclamation, title);
+        return QString();
+    }
+    return behind.isEmpty() ? chosen : behind;
 }
 
 QString fileIconKey(const QString& name) {

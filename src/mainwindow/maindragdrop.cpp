@@ -4,7 +4,6 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPainter>
@@ -18,6 +17,7 @@
 #include "panes/filedrag.h"
 #include "panes/frmMenu.h"
 #include "platform/forms/eventwatcher.h"
+#include "platform/files/filenames.h"
 #include "platform/files/filesystem.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/screen.h"
@@ -43,6 +43,10 @@ QPixmap dragPicture(int count) {
     p.drawPixmap(8, 0, file);
     p.drawPixmap(0, 8, file);
     return stack;
+}
+
+QDateTime modifiedTime(const FileStamp& stamp) {
+    return stamp.known ? QDateTime::fromMSecsSinceEpoch(stamp.modifiedNs / 1000000) : QDateTime();
 }
 
 DocumentWindow* documentShowing(const QString& path) {
@@ -228,8 +232,7 @@ void mdiMain::transferDraggedFiles(bool move) {
                        vbExclamation, QStringLiteral("Error Moving File"));
                 return;
             }
-            const QFileInfo existing(to);
-            if (existing.isDir()) {
+            if (isFolderPath(to)) {
                 fail(QStringLiteral("A folder of that name is already there."));
                 return;
             }
@@ -238,9 +241,10 @@ void mdiMain::transferDraggedFiles(bool move) {
                 fail("'" + to + "' is open in a document. Close it before you replace it.");
                 return;
             }
-            const QFileInfo source(from);
-            const int answer = msgBox(replaceQuestion(name, existing.size(), existing.lastModified(), source.size(),
-                                                      source.lastModified()),
+            const FileStamp existing = fileStampOf(to);
+            const FileStamp source = fileStampOf(from);
+            const int answer = msgBox(replaceQuestion(name, existing.size, modifiedTime(existing), source.size,
+                                                      modifiedTime(source)),
                                       vbYesNoCancel | vbDefaultButton2 | vbExclamation,
                                       QStringLiteral("Confirm File Replace"));
             if (answer == vbCancel) return;
@@ -277,7 +281,7 @@ void mdiMain::openDroppedFiles(const QStringList& paths) {
     closeLoneUntitledDocument([self, paths] {
         if (!self) return;
         self->openFilesInTurn(paths, [self](const QString& path) {
-            if (QFileInfo(path).isDir()) return true;
+            if (isFolderPath(path)) return true;
             if (Form::documentCount() >= kMaxDocuments) {
                 setBusy(false);
                 msgBox(QStringLiteral("You already have 99 documents open."), vbInformation,

@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStyle>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "mainwindow/mdiMain.h"
 #include "mainwindow/previewcopy.h"
 #include "platform/forms/msgbox.h"
+#include "platform/files/filenames.h"
 #include "platform/files/settingsstore.h"
 #include "platform/system/shell.h"
 
@@ -96,8 +98,16 @@ void mdiMain::mnuToolsHelperAppsBrowser_Click(int index) {
         msgBox(QStringLiteral("The page could not be prepared for the browser.\n\n") + why, vbExclamation, appTitle);
         return;
     }
+    // A program takes its arguments as text, in which a name that is not UTF-8 would turn into
+    // another name: such a page goes as the address of its bytes (file:///srv/caf%E9.html).
+    QString argument = page;
+    if (!qtNamesPath(page)) {
+        QUrl address(QStringLiteral("file://"));
+        setUrlPath(address, page);
+        argument = address.toString(QUrl::FullyEncoded);
+    }
     QString error;
-    if (!startProgram(program, {page}, &error)) reportNotStarted(program, error);
+    if (!startProgram(program, {argument}, &error)) reportNotStarted(program, error);
 }
 
 void mdiMain::startHelper(const QString& key) {

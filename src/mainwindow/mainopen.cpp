@@ -1,6 +1,5 @@
 // Opening files into document windows, File > Open and the recent-files list of File > Reopen.
 #include <QDir>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QPointer>
 
@@ -11,6 +10,7 @@
 #include "documents/progress.h"
 #include "mainwindow/mdiMain.h"
 #include "platform/files/filenames.h"
+#include "platform/files/textfile.h"
 #include "platform/forms/commondialog.h"
 #include "platform/forms/eventwatcher.h"
 #include "platform/forms/msgbox.h"
@@ -35,22 +35,14 @@ void mdiMain::openFile(const QString& requested) {
     // Anything that is there but is no file (a folder, a FIFO) is refused further on with the
     // reason, not called missing.
     if (!pathExists(path)) {
-        // A name whose bytes are not UTF-8 comes from the file dialog and the command line as Qt
-        // shows it: the file it stands for is found in its folder.
-        int alike = 0;
-        const QString behind = pathBehindLossyName(path, &alike);
-        if (alike > 1) {
-            msgBox("The file '" + path + "' cannot be opened by this name: its name holds characters that are not "
-                   "UTF-8, and " + QString::number(alike) + " files in its folder show under it. Open it from the "
-                   "file list, which keeps each name apart, or rename it.",
-                   vbExclamation, "File Not Found");
-            return;
-        }
-        if (behind.isEmpty()) {
+        // A name whose bytes are not UTF-8 may come as Qt shows it (a recent-files entry of an
+        // earlier version kept it so): the file it stands for is found in its folder.
+        path = fileOfChosenName(path, QStringLiteral("opened"), QStringLiteral("File Not Found"));
+        if (path.isEmpty()) return;
+        if (!pathExists(path)) {
             msgBox("The file '" + path + "' does not exist.", vbExclamation, "File Not Found");
             return;
         }
-        path = behind;
     }
     if (Form::documentCount() >= kMaxDocuments) {
         msgBox("You already have 99 documents open.", vbExclamation, appTitle);
@@ -79,7 +71,7 @@ void mdiMain::openFile(const QString& requested) {
     bool loaded = false;
     if (doc) {
         // The colouring that follows on opening shows a bar of its own.
-        EditProgress progress(doc->txtMain, 1, QFileInfo(path).size());
+        EditProgress progress(doc->txtMain, 1, fileStampOf(path).size);
         loaded = doc->loadDocumentFile(path, &error);
     }
     if (!loaded) {
@@ -204,7 +196,9 @@ void mdiMain::mnuFileOpen_Click() {
     dialog.flags = cdlOFNHideReadOnly | cdlOFNFileMustExist | cdlOFNLongNames;
     if (!dialog.showOpen()) return;
     if (dialog.fileName.isEmpty()) return;
-    openFile(dialog.fileName);
+    // The dialog shows a name that is not UTF-8 as Qt decodes it, and so does it hand it over.
+    const QString path = fileOfChosenName(dialog.fileName, QStringLiteral("opened"), QStringLiteral("File Not Found"));
+    if (!path.isEmpty()) openFile(path);
 }
 
 void mdiMain::mnuFileReopenArr_Click(int index) {
@@ -235,9 +229,10 @@ QStringList mdiMain::recentFiles() const {
 void mdiMain::addRecentFile(const QString& path) {
     const int count = int(mnuFileReopenArr.size());
     if (count == 0) return;
-    // An entry kept as a name that is not UTF-8 shows (from the settings) is the same entry.
+    // An entry an earlier version kept as a name that is not UTF-8 shows is the same entry, as
+    // long as no file has that very name: then it is that file's.
     const auto same = [&path](const QString& entry) {
-        return samePath(entry, path) || (!qtNamesPath(path) && samePath(entry, shownPath(path)));
+        return samePath(entry, path) || (!qtNamesPath(path) && samePath(entry, shownPath(path)) && !pathExists(entry));
     };
     if (same(mnuFileReopenArr[0]->data().toString())) {
         mnuFileReopenArr[0]->setData(path);

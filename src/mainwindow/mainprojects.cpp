@@ -1,7 +1,10 @@
 // The project pane: the open project's title, its toolbar and its list of files, and the File
 // menu's New Project and Open Project.
-#include <QFile>
 #include <QMouseEvent>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 #include "documents/documentwindow.h"
 #include "documents/fileops.h"
@@ -10,6 +13,8 @@
 #include "panes/fileitems.h"
 #include "panes/frmMenu.h"
 #include "panes/projectfile.h"
+#include "platform/files/filenames.h"
+#include "platform/files/filesystem.h"
 #include "platform/forms/commondialog.h"
 #include "platform/forms/eventwatcher.h"
 #include "platform/forms/msgbox.h"
@@ -159,7 +164,9 @@ void mdiMain::mnuFileNewProject_Click() {
     for (;;) {
         CommonDialog dialog = projectFileDialog(QStringLiteral("Save Kavrin Project As"), this);
         if (!dialog.showSave() || dialog.fileName.isEmpty()) return;
-        path = projectFileNameFor(dialog.fileName);
+        path = fileOfChosenName(projectFileNameFor(dialog.fileName), QStringLiteral("created"),
+                                QStringLiteral("New Kavrin Project"));
+        if (path.isEmpty()) return;
         if (!entryExists(path)) break;
         msgBox(QStringLiteral("A project file by that name already exists in the specified folder.\n\n"
                               "Please select a different name or a different folder."),
@@ -183,19 +190,22 @@ void mdiMain::mnuFileNewProject_Click() {
 void mdiMain::mnuFileOpenProject_Click() {
     CommonDialog dialog = projectFileDialog(QStringLiteral("Open Kavrin Project"), this);
     if (!dialog.showOpen() || dialog.fileName.isEmpty()) return;
+    const QString path =
+        fileOfChosenName(dialog.fileName, QStringLiteral("opened"), QStringLiteral("Open Kavrin Project"));
+    if (path.isEmpty()) return;
     setBusy(true);
     // Read whole before anything changes: a file that is no project must neither replace the
     // open project nor be written over by its next change.
     Project opened;
     TextFormat format;
     QString error;
-    const bool read = readProjectFile(dialog.fileName, &opened, &format, &error);
+    const bool read = readProjectFile(path, &opened, &format, &error);
     setBusy(false);
     if (!read) {
         msgBox(error, vbExclamation, QStringLiteral("Open Kavrin Project"));
         return;
     }
-    openProject(dialog.fileName, opened, format);
+    openProject(path, opened, format);
     mnuOptionsProjectExplorer_Click();
 }
 
@@ -209,9 +219,11 @@ void mdiMain::tbrProjects_ButtonClick(const QString& key) {
         if (msgBox(QStringLiteral("Are you sure that you want to permanently delete this project?"),
                    vbYesNo | vbDefaultButton2 | vbExclamation, QStringLiteral("Confirm Project Delete")) != vbYes)
             return;
-        QFile file(projectFilePath);
-        if (!file.exists() || !file.remove()) {
-            const QString why = file.exists() ? file.errorString() : QStringLiteral("The file no longer exists.");
+        // By the name's bytes: Qt's own file would reach another that shows alike.
+        const bool there = entryExists(projectFilePath);
+        if (!there || ::unlink(nativePath(projectFilePath).constData()) != 0) {
+            const QString why = there ? QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.')
+                                      : QStringLiteral("The file no longer exists.");
             msgBox("The project file '" + projectFilePath + "' could not be deleted.\n\n" + why, vbExclamation,
                    QStringLiteral("Error"));
             return;

@@ -123,7 +123,7 @@ void mdiMain::loadSettings() {
     // The task bar strip appears with the first document (showTaskBarStrip).
     showTaskBarStrip(tbsPop->count() > 0);
     readBool(kOptions, "RememberLastFolder", "False", rememberLastFolder);
-    startupFolder = get(kOptions, "StartupFolder", "my computer");
+    startupFolder = pathFromStored(get(kOptions, "StartupFolder", "my computer"));
 
     // File filters: "name|pattern" each; the open and save dialogs take them all joined.
     currentFilter = 1;
@@ -184,7 +184,7 @@ void mdiMain::loadSettings() {
     loadCustomColors();
 
     for (int i = 0; i < mnuFileReopenArr.size(); ++i) {
-        const QString path = get(kReopen, "ReopenArray" + trimNumber(i), QString());
+        const QString path = pathFromStored(get(kReopen, "ReopenArray" + trimNumber(i), QString()));
         mnuFileReopenArr[i]->setData(path);
     }
     showRecentItems();
@@ -258,7 +258,8 @@ void mdiMain::saveSettings() {
 void mdiMain::writeSettings() {
     putBool(kOptions, "EnableBrowserAndDesigner", enableBrowserAndDesigner);
     put(kOptions, "Indent", indentText);
-    put(kOptions, "StartupFolder", startupFolder);
+    // A folder whose name is not UTF-8 goes as an address of its bytes, as the recent files do.
+    put(kOptions, "StartupFolder", storedPath(startupFolder));
 
     putNumber(kSettings, "FileListWidth", pixelsToTwips(picFile->width()));
     put(kSettings, "PicHSplitterTop", QString::number(picHSplitterTop()));
@@ -315,9 +316,9 @@ void mdiMain::writeSettings() {
     putNumber(kColors, "UnrecognizedColor", unrecognizedColor);
 
     for (int i = 0; i < mnuFileReopenArr.size(); ++i)
-        // The settings are text: a name whose bytes are not UTF-8 is kept as it shows, which
-        // Reopen finds the file by again.
-        put(kReopen, "ReopenArray" + trimNumber(i), shownPath(mnuFileReopenArr[i]->data().toString()));
+        // The settings are text: a name whose bytes are not UTF-8 is kept as an address of its
+        // bytes, so the next run reaches that file and never another that shows alike.
+        put(kReopen, "ReopenArray" + trimNumber(i), storedPath(mnuFileReopenArr[i]->data().toString()));
 
     // Custom tags are written when they change; only a change the store refused then is left
     // for now.

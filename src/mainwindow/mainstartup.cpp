@@ -1,6 +1,7 @@
 // The main window's life: initialisation from the settings, placement, the first activation
 // (command-line files, notices, the browser question, the tip of the day) and the shut-down.
 #include "mainwindow/mainstartup.h"
+#include "platform/files/filenames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +80,8 @@ QStringList commandLineFiles(const QStringList& arguments) {
     QStringList files;
     for (const QString& argument : arguments.mid(0, 10)) {
         if (argument.isEmpty()) continue;
-        files << QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+        // Qt's absolute path of a relative name loses its bytes that are not UTF-8.
+        files << absolutePath(argument);
     }
     return files;
 }
@@ -128,7 +130,7 @@ void mdiMain::MDIForm_Initialize() {
 
     // ---- Side panes: the file explorer opens in the start folder when it still exists.
     QString folder = startupFolder;
-    if (folderExists(folder) && QFileInfo(folder).isDir()) {
+    if (folderExists(folder) && isFolderPath(folder)) {
         setTreePath(folder);
         populateFileList();
     }

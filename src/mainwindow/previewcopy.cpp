@@ -36,7 +36,7 @@ QString withBaseHref(const QString& html, const QString& folderUrl) {
 QString previewPathFor(DocumentWindow* doc, QString* error) {
     if (!doc) return QString();
     const bool untitled = isUntitledPath(doc->filePath);
-    if (!untitled && doc->fileSaved && QFileInfo::exists(doc->filePath)) return doc->filePath;
+    if (!untitled && doc->fileSaved && pathExists(doc->filePath)) return doc->filePath;
 
     // The work folder is the process's own, so nothing of the user's is written over.
     const QString folder = tempPath + QStringLiteral("preview");
@@ -44,9 +44,12 @@ QString previewPathFor(DocumentWindow* doc, QString* error) {
     QString text = doc->txtMain->text();
     QString name = QStringLiteral("temp.htm");
     if (!untitled) {
-        const QFileInfo info(doc->filePath);
-        name = info.fileName();
-        text = withBaseHref(text, QUrl::fromLocalFile(info.absolutePath() + u'/').toString(QUrl::FullyEncoded));
+        const QString page = absolutePath(doc->filePath);
+        name = page.mid(page.lastIndexOf(u'/') + 1);
+        // The folder's address carries its name's bytes, as the page's own address does.
+        QUrl folder(QStringLiteral("file://"));
+        setUrlPath(folder, page.left(page.lastIndexOf(u'/') + 1));
+        text = withBaseHref(text, folder.toString(QUrl::FullyEncoded));
     }
     QString path = folder + u'/' + name;
     const QByteArray bytes = encodeText(text, doc->txtMain->textFormat());

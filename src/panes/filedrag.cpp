@@ -1,4 +1,5 @@
 #include "panes/filedrag.h"
+#include "platform/files/filenames.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -32,8 +33,10 @@ bool readFileListDrag(const QMimeData* data, FileListDrag* drag) {
 QStringList droppedLocalFiles(const QMimeData* data) {
     QStringList paths;
     if (!data || !data->hasUrls()) return paths;
+    // "file:///srv/caf%E9.html" names the bytes of a name that is not UTF-8, which Qt's own
+    // local path turns into another name.
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) paths << url.toLocalFile();
+        if (url.isLocalFile()) paths << urlPath(url);
     return paths;
 }
 

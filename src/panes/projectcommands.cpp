@@ -76,7 +76,8 @@ void frmMenu::mnuProjectAdd_Click() {
     dialog.flags = 0x201004;
     dialog.owner = main;
     if (!dialog.showOpen() || dialog.fileName.isEmpty()) return;
-    const QString path = dialog.fileName;
+    const QString path = fileOfChosenName(dialog.fileName, QStringLiteral("added"), QStringLiteral("Add File To Project"));
+    if (path.isEmpty()) return;
     if (main->project().files.contains(path)) {
         msgBox(QStringLiteral("This project already contains the selected file.\n\nPlease select another file."),
                vbExclamation, QStringLiteral("File Already Selected"));

@@ -1,4 +1,5 @@
 #include "panes/projectfile.h"
+#include "platform/files/filenames.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -13,7 +14,9 @@ constexpr qint64 kMaxProjectFileSize = 16LL * 1024 * 1024;
 QString projectFileText(const Project& project) {
     QString text = project.title + QLatin1String("\r\n") + project.created + QLatin1String("\r\n") +
                    project.modified + QLatin1String("\r\n");
-    for (const QString& file : project.files) text += file + QLatin1String("\r\n");
+    // A path whose name is not UTF-8 goes as an address of its bytes: the file's encoding would
+    // write it as another name.
+    for (const QString& file : project.files) text += storedPath(file) + QLatin1String("\r\n");
     return text;
 }
 
@@ -26,7 +29,7 @@ bool parseProjectText(QStringView text, Project* project) {
     read.title = lines[0].trimmed().toString();
     read.created = lines[1].toString();
     read.modified = lines[2].toString();
-    for (qsizetype i = 3; i < lines.size(); ++i) read.files << lines[i].trimmed().toString();
+    for (qsizetype i = 3; i < lines.size(); ++i) read.files << pathFromStored(lines[i].trimmed().toString());
     if (project) *project = std::move(read);
     return true;
 }
@@ -46,7 +49,7 @@ bool readProjectFile(const QString& path, Project* project, TextFormat* format, 
     };
     const QString notProject = "The file '" + path + "' is not a Kavrin project file.";
     if (!isProjectFileName(path)) return fail(notProject + "\n\nIts name does not end in \".kvf\".");
-    if (const qint64 size = QFileInfo(path).size(); size > kMaxProjectFileSize)
+    if (const qint64 size = fileStampOf(path).size; size > kMaxProjectFileSize)
         return fail(notProject + QStringLiteral("\n\nIt is %1 MB; a project file lists its pages and is never more "
                                                 "than %2 MB.")
                                      .arg(size / (1024 * 1024))

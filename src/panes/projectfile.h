@@ -1,6 +1,8 @@
 #pragma once
 // Project files: a title, the creation and last-change times and one full path a line, every
-// line ended by CR LF, with no header. Read whole and written whole (atomically).
+// line ended by CR LF, with no header. Read whole and written whole (atomically). A path the
+// file's text cannot hold as it is (a name that is not UTF-8) is written as a local address
+// of its bytes ("file:///srv/caf%E9.html").
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
@@ -20,7 +22,8 @@ struct Project {
 // The file's text with CR LF after every line.
 QString projectFileText(const Project& project);
 // Line 1 trimmed is the title, lines 2 and 3 the times as they stand, each further line trimmed
-// a path (an empty line an empty path). False when the text has fewer than three lines.
+// a path (an empty line an empty path; a local address the path of its bytes). False when the
+// text has fewer than three lines.
 bool parseProjectText(QStringView crlfText, Project* project);
 
 // True for a name ending in ".kvf", in any letter case.

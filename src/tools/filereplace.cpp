@@ -2,8 +2,6 @@
 #include "platform/files/filenames.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QStorageInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/files/ownfiles.h"
@@ -239,25 +238,32 @@ FileReplaceOutcome failed(int number, const QString& reason) {
     return o;
 }
 
+// Whether this process may reach the file so, asked with the rights it acts with and by the
+// name's bytes.
+bool mayWrite(const QString& path, int how) {
+    return ::faccessat(AT_FDCWD, nativePath(path).constData(), how, AT_EACCESS) == 0;
+}
+
+QString folderOfPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
 // The number the results list gives a file that could not be read.
 FileReplaceOutcome readFailure(const QString& path, const QString& reason) {
-    const QFileInfo info(path);
-    return failed(!info.exists() ? 53 : !info.isReadable() ? 70 : 75, reason);
+    return failed(!pathExists(path) ? 53 : !mayWrite(path, R_OK) ? 70 : 75, reason);
 }
 
 // The same for a file that could not be written with `needed` bytes.
 FileReplaceOutcome writeFailure(const QString& path, const QString& reason, qint64 needed) {
-    const QFileInfo info(path);
-    const QStorageInfo volume(info.absolutePath());
-    if ((info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable() || volume.isReadOnly())
+    const QString folder = folderOfPath(path);
+    struct statvfs volume {};
+    const bool volumeKnown = ::statvfs(nativePath(folder).constData(), &volume) == 0;
+    if ((pathExists(path) && !mayWrite(path, W_OK)) || !mayWrite(folder, W_OK) ||
+        (volumeKnown && (volume.f_flag & ST_RDONLY)))
         return failed(70, reason);
-    if (volume.isValid() && volume.bytesAvailable() < needed + 4096) return failed(61, reason);
+    if (volumeKnown && qint64(volume.f_bavail) * qint64(volume.f_frsize) < needed + 4096) return failed(61, reason);
     return failed(75, reason);
-}
-
-// Whether this process may write there, asked with the rights it acts with.
-bool mayWrite(const QString& path, int how) {
-    return ::faccessat(AT_FDCWD, nativePath(path).constData(), how, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -325,9 +331,8 @@ FileReplaceOutcome replaceInFile(const QString& path, const ReplaceRequest& requ
     QString error;
     // A backup is only made of a file that is going to be written: a read-only file, or one in a
     // folder that cannot be written, fails here and gets none.
-    const QFileInfo info(path);
     const bool fileWritable = mayWrite(path, W_OK);
-    if (!fileWritable || !mayWrite(info.absolutePath(), W_OK | X_OK)) {
+    if (!fileWritable || !mayWrite(folderOfPath(path), W_OK | X_OK)) {
         const QString reason = errno == EROFS  ? QStringLiteral("the volume that holds it is read-only.")
                                : !fileWritable ? QStringLiteral("the file is read-only.")
                                                : QStringLiteral("you have no permission to write in its folder.");

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+
+#include "platform/files/filesystem.h"
 
 namespace kavrin {
 
@@ -15,7 +15,7 @@ QString withSlash(const QString& folder) { return folder.endsWith(u'/') ? folder
 
 }  // namespace
 
-TreeWalk::TreeWalk(const QString& root) : given_(QDir::cleanPath(root)), root_(QFileInfo(root).canonicalFilePath()) {}
+TreeWalk::TreeWalk(const QString& root) : given_(QDir::cleanPath(root)), root_(canonicalPath(root)) {}
 
 bool TreeWalk::inside(const QString& canonical) const {
     if (canonical.isEmpty() || root_.isEmpty()) return false;
@@ -32,19 +32,35 @@ bool TreeWalk::firstVisit(const QString& path, QSet<Identity>& seen) {
     return true;
 }
 
+namespace {
+
+bool isLink(const QString& path) {
+    struct stat st;
+    return ::lstat(nativePath(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The entries of a folder by their names' bytes (Qt's listing shows a name that is not UTF-8
+// as another name, which leads to another file or none), in name order without regard to case.
+QVector<FolderEntry> entriesOf(const QString& folder, ListWhat what) {
+    const FolderListing listing = readFolder(folder, what);
+    return listing.status == ListStatus::Ok ? listing.entries : QVector<FolderEntry>();
+}
+
+}  // namespace
+
 QStringList TreeWalk::folders(bool subFolders) {
     QStringList list;
     if (root_.isEmpty() || !firstVisit(root_, seenFolders_)) return list;
     list << withSlash(given_);
     if (!subFolders) return list;
     for (qsizetype next = 0; next < list.size(); ++next) {
-        const QFileInfoList entries =
-            QDir(list[next]).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-        for (const QFileInfo& entry : entries) {
+        const QString folder = list[next];
+        for (const FolderEntry& entry : entriesOf(folder, ListWhat::SubFolders)) {
+            const QString path = folder + entry.name;
             // A link may lead out of the tree or back up into it; only the real folder counts.
-            if (entry.isSymLink() && !inside(entry.canonicalFilePath())) continue;
-            if (!firstVisit(entry.filePath(), seenFolders_)) continue;
-            list << withSlash(entry.filePath());
+            if (isLink(path) && !inside(canonicalPath(path))) continue;
+            if (!firstVisit(path, seenFolders_)) continue;
+            list << withSlash(path);
         }
     }
     return list;
@@ -57,20 +73,25 @@ QStringList TreeWalk::files(const QString& folder, const QString& pattern) {
         patterns << (trimmed == u"*.*" ? QStringLiteral("*") : trimmed);
     }
     QStringList list;
-    const QFileInfoList entries = QDir(folder).entryInfoList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() && !inside(entry.canonicalFilePath())) continue;
-        if (!firstVisit(entry.filePath(), seenFiles_)) {
+    const QString from = withSlash(folder);
+    for (const FolderEntry& entry : entriesOf(from, ListWhat::Files)) {
+        // Matched as the name shows: the escapes of its bytes match no pattern.
+        if (!QDir::match(patterns, shownPath(entry.name))) continue;
+        const QString path = from + entry.name;
+        // A FIFO, socket or device is left out as Qt's listing left it out; one reached through a
+        // link is listed, and the run says what it is when it comes to it.
+        struct stat st;
+        if (::stat(nativePath(path).constData(), &st) != 0) continue;
+        const bool link = isLink(path);
+        if (!link && !S_ISREG(st.st_mode)) continue;
+        if (link && !inside(canonicalPath(path))) continue;
+        if (!firstVisit(path, seenFiles_)) {
             // A second name of the same file (a hard link) does not follow it when the file is
             // replaced by a new one; the caller names it then.
-            if (!entry.isSymLink()) {
-                struct stat st;
-                if (::stat(nativePath(entry.filePath()).constData(), &st) == 0)
-                    hardLinks_[{quint64(st.st_dev), quint64(st.st_ino)}] << entry.filePath();
-            }
+            if (!link) hardLinks_[{quint64(st.st_dev), quint64(st.st_ino)}] << path;
             continue;
         }
-        list << entry.filePath();
+        list << path;
     }
     return list;
 }

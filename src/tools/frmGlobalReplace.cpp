@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,6 +25,7 @@
 #include "documents/fileops.h"
 #include "documents/globals.h"
 #include "mainwindow/mdiMain.h"
+#include "platform/files/filenames.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/screen.h"
 #include "platform/files/textfile.h"
@@ -43,8 +43,6 @@ QPointer<frmGlobalReplace>& instance() {
     static QPointer<frmGlobalReplace> f;
     return f;
 }
-
-QString canonicalPath(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
 }  // namespace
 
@@ -477,7 +475,10 @@ void frmGlobalReplace::cmdReplaceAll_Click() {
     int mode = optFile->isChecked() ? 1 : optAllFiles->isChecked() ? 2 : 0;
     QString folder = QDir::fromNativeSeparators(txtFolder->text().trimmed());
     if (mode == 0) {
-        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // The folder picker gives a name that is not UTF-8 as Qt shows it.
+        if (!folder.isEmpty() && !isFolderPath(folder))
+            if (const QString behind = pathBehindLossyName(folder); !behind.isEmpty()) folder = behind;
+        if (folder.isEmpty() || !isFolderPath(folder)) {
             message(QStringLiteral("The folder you have specified does not exist."), vbOKOnly + vbExclamation);
             return;
         }

@@ -1,6 +1,5 @@
 #include "tools/replaceinfiles.h"
-
-#include <QFileInfo>
+#include "platform/files/filenames.h"
 
 #include "tools/folderwalk.h"
 
@@ -65,7 +64,7 @@ bool FolderReplaceRun::step() {
     if (folderAt_ >= filesByFolder_.size()) return false;
 
     const QString path = filesByFolder_[folderAt_][fileAt_++];
-    if (held.contains(QFileInfo(path).canonicalFilePath())) {
+    if (held.contains(canonicalPath(path))) {
         entries << ReplaceEntry{ReplaceEntry::Kind::InDocument, path, 0, 0, QString()};
         return true;
     }

@@ -12,6 +12,7 @@
 #include "mainwindow/frmSettings.h"
 #include "mainwindow/previewcopy.h"
 #include "mainwindow_fixture.h"
+#include "platform/files/filenames.h"
 #include "panes/filelistbox.h"
 #include "platform/system/shell.h"
 #include "tools/frmBrowsers.h"
@@ -100,6 +101,17 @@ TEST_F(HelpersTest, BrowsersGetTheDocumentAsOneArgumentAndUnsavedTextAsACopy) {
     ASSERT_EQ(untitled.size(), 1);
     EXPECT_EQ(untitled[0], tempDir + "preview/temp.htm");
     EXPECT_EQ(readFile(untitled[0]), "<p>new</p>");
+
+    // A page whose name is not UTF-8, beside one whose name shows alike: an argument is text, in
+    // which its name would become the other's, so it goes as the address of its bytes.
+    QFile::remove(record);
+    writeFile(QString::fromUtf8("site folder/caf\xef\xbf\xbd.htm"), "<p>twin</p>");
+    DocumentWindow* latin = openDoc(pathFromNative("site folder/caf\xe9.htm"), "<p>latin</p>");
+    mainWindow->mnuToolsHelperAppsBrowser_Click(0);
+    const QStringList address = recorded(record);
+    ASSERT_EQ(address.size(), 1);
+    EXPECT_EQ(address[0], "file://" + nativePath(latin->filePath).toPercentEncoding("/"));
+    EXPECT_TRUE(address[0].endsWith("/site%20folder/caf%E9.htm")) << address[0].toStdString();
     EXPECT_TRUE(allAnswered());
 }
 

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -238,13 +239,13 @@ TEST_F(OpenFileTest, APageWhoseNameIsNotUtf8OpensFromTheListAndTheDialogAndSaves
     EXPECT_EQ(Form::documentCount(), 1);
     ASSERT_EQ(::unlink(twin.constData()), 0);
 
-    // The settings are text: the recent list keeps the name as it shows, by which Reopen finds
-    // the file in the next run, and the entry stays one.
+    // The settings are text: the recent list keeps the name as an address of its bytes, by which
+    // Reopen finds the file in the next run, and the entry stays one.
     ASSERT_TRUE(exitProgram());
-    EXPECT_EQ(setting("Reopen", "ReopenArray0"), shown);
+    EXPECT_EQ(nativePath(pathFromStored(setting("Reopen", "ReopenArray0"))), raw);
     newRun();
     start();
-    ASSERT_EQ(mainWindow->recentFiles(), (QStringList{shown}));
+    ASSERT_EQ(mainWindow->recentFiles(), (QStringList{pathFromNative(raw)}));
     mainWindow->mnuFileReopenArr_Click(0);
     ASSERT_EQ(Form::documentCount(), 1);
     EXPECT_EQ(nativePath(activeDocument()->filePath), raw);
@@ -267,6 +268,97 @@ TEST_F(OpenFileTest, APageWhoseNameIsNotUtf8OpensFromTheListAndTheDialogAndSaves
     EXPECT_EQ(replaced.readAll(), "<p>new</p>");
     // The test's folder is removed by names Qt reads, which reach neither.
     ::unlink(raw.constData());
+}
+
+// U+1F4C4 is U+D83D U+DCC4 in the program's text, whose second half once read as the escape of
+// the byte 0xC4: a page reached through a link of such a name could not be saved.
+TEST_F(OpenFileTest, APageReachedThroughALinkNamedWithACharacterBeyondTheBasicPlaneSaves) {
+    const QString target = writeFile("names/page.html", "<p>page</p>\r\n");
+    const QString link = workDir + QString::fromUtf8("names/\xf0\x9f\x93\x84 notes.html");
+    ASSERT_EQ(::symlink("page.html", nativePath(link).constData()), 0);
+    mainWindow->openFile(link);
+    ASSERT_EQ(Form::documentCount(), 1);
+    DocumentWindow* doc = activeDocument();
+    doc->txtMain->setSelStart(0);
+    QTest::keyClicks(doc->txtMain, "<h1>Notes</h1>");
+    mainWindow->mnuFileSave_Click();
+    EXPECT_TRUE(doc->fileSaved);
+    EXPECT_EQ(readFile(target), "<h1>Notes</h1><p>page</p>\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(nativePath(link).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// "caf\xe9.html" from an old Latin-1 disk beside "caf\xef\xbf\xbd.html", whose name really holds
+// U+FFFD: Qt shows both as "caf\uFFFD.html", and each command must reach the one it was given.
+class NameTwinsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        latin = writeFile(pathFromNative("names/caf\xe9.html"), "<p>latin</p>\r\n");
+        twin = writeFile(QString::fromUtf8("names/caf\xef\xbf\xbd.html"), "<p>twin</p>\r\n");
+        shown = workDir + "names/caf" + QChar(QChar::ReplacementCharacter) + ".html";
+        ASSERT_EQ(shown, twin);
+    }
+    void TearDown() override {
+        QDir::setCurrent(kept);
+        MainWindowTest::TearDown();
+    }
+    void typeAndSave(DocumentWindow* doc, const QString& text) {
+        doc->txtMain->setSelStart(0);
+        QTest::keyClicks(doc->txtMain, text);
+        mainWindow->mnuFileSave_Click();
+        EXPECT_TRUE(doc->fileSaved);
+    }
+    QString latin, twin, shown;
+    const QString kept = QDir::currentPath();
+};
+
+TEST_F(NameTwinsTest, TheCommandLineAndReopenAfterARestartReachTheNameGiven) {
+    // A relative name from the command line (Qt's absolute path of it lost the byte).
+    QDir::setCurrent(workDir + "names");
+    start({pathFromNative("caf\xe9.html")});
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
+    ASSERT_EQ(Form::documentCount(), 1);
+    EXPECT_EQ(activeDocument()->filePath, latin);
+    EXPECT_EQ(activeDocument()->txtMain->text(), "<p>latin</p>\r\n");
+
+    // Kept across runs by its bytes: the next run's Reopen opens it, and a save goes there. The
+    // file list's folder, when it is remembered, comes back the same way.
+    const QString latinFolder = workDir + pathFromNative("d\xe9");
+    writeFile(pathFromNative("d\xe9/page.html"), "page");
+    mainWindow->files->setPath(latinFolder);
+    rememberLastFolder = true;
+    ASSERT_TRUE(exitProgram());
+    newRun();
+    start();
+    EXPECT_EQ(mainWindow->fileListFolder(), latinFolder);
+    ASSERT_EQ(mainWindow->recentFiles(), QStringList{latin});
+    mainWindow->mnuFileReopenArr_Click(0);
+    ASSERT_EQ(Form::documentCount(), 1);
+    EXPECT_EQ(activeDocument()->filePath, latin);
+    typeAndSave(activeDocument(), "<h1>Menu</h1>");
+    EXPECT_EQ(readFile(latin), "<h1>Menu</h1><p>latin</p>\r\n");
+    EXPECT_EQ(readFile(twin), "<p>twin</p>\r\n");
+}
+
+TEST_F(NameTwinsTest, ANameTheDialogsShowForBothIsNeverGuessed) {
+    start();
+    // Save As onto the name the dialog shows for both: neither file is written.
+    newDocument();
+    QTest::keyClicks(activeDocument()->txtMain, "<p>new</p>");
+    expectSave(shown);
+    expectMsgBox("cannot be saved by this name: its name holds characters that are not UTF-8, and 2 files", vbOK);
+    mainWindow->mnuFileSaveAs_Click();
+    EXPECT_TRUE(allAnswered());
+    EXPECT_FALSE(activeDocument()->fileSaved);
+    // Nor opened.
+    expectOpen(shown);
+    expectMsgBox("cannot be opened by this name", vbOK);
+    mainWindow->mnuFileOpen->trigger();
+    EXPECT_EQ(Form::documentCount(), 1);
+    EXPECT_EQ(readFile(latin), "<p>latin</p>\r\n");
+    EXPECT_EQ(readFile(twin), "<p>twin</p>\r\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "documents/docfile.h"
 #include "panes/filedrag.h"
 #include "panes_fixture.h"
+#include "platform/files/filenames.h"
 #include "platform/system/screen.h"
 #include "platform/files/textfile.h"
 
@@ -328,6 +329,20 @@ TEST_F(DragDropTest, ADragStartsOnlyAfterARealMoveAndOnlyTheTreeAndDocumentsTake
     EXPECT_FALSE(view->viewport()->acceptDrops());
     EXPECT_FALSE(mainWindow->tbsMain->acceptDrops());
     EXPECT_FALSE(mainWindow->tbsMain->tabBar()->acceptDrops());
+}
+
+// A file manager names a file that is not UTF-8 by its bytes ("caf%E9.html"); Qt's local path of
+// that address is "caf\uFFFD.html", the name of another file beside it.
+TEST_F(DragDropTest, ADropFromTheDesktopOpensTheFileItsAddressNames) {
+    const QString latin = diskFile(pathFromNative("site/caf\xe9.html"), "<p>latin</p>");
+    diskFile(QString::fromUtf8("site/caf\xef\xbf\xbd.html"), "<p>twin</p>");
+    openMainWindow();
+    auto* files = new QMimeData;
+    files->setData("text/uri-list", "file://" + nativePath(latin).toPercentEncoding("/") + "\r\n");
+    EXPECT_TRUE(dropOn(mainWindow->mdiArea()->viewport(), QPoint(600, 300), files));
+    ASSERT_EQ(Form::documentCount(), 1);
+    EXPECT_EQ(activeDocument()->filePath, latin);
+    EXPECT_EQ(activeDocument()->txtMain->text(), "<p>latin</p>");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "documents/docfile.h"
 #include "documents/fileops.h"
 #include "panes_fixture.h"
+#include "platform/files/filenames.h"
 #include "platform/system/screen.h"
 #include "platform/forms/propertieswindow.h"
 #include "platform/files/settingsstore.h"
@@ -728,6 +729,35 @@ TEST_F(FileListTest, PropertiesShowTheFilesOwnWindow) {
     QFile::remove(site + "a.htm");
     expectMsgBox("Unable to display property information for 'a.htm'.", vbOK);
     mainWindow->mnuFileListProperties_Click();
+}
+
+// "caf\xe9.html" from an old Latin-1 disk beside "caf\xef\xbf\xbd.html": Qt shows both as
+// "caf\uFFFD.html", and its own file classes reach the second by the name of the first.
+TEST_F(FileListTest, CommandsReachTheRowChosenNeverTheNameThatShowsAlike) {
+    const QString latin = diskFile(pathFromNative("site/caf\xe9.html"), "latin page");
+    const QString twin = diskFile(QString::fromUtf8("site/caf\xef\xbf\xbd.html"), "the twin");
+    showSite();
+    const QString latinName = pathFromNative("caf\xe9.html");
+    ASSERT_GE(listRow(latinName), 0);
+    mainWindow->filList->selectOnly(listRow(latinName));
+
+    mainWindow->mnuFileListProperties_Click();
+    PropertiesWindow* window = PropertiesWindow::findFor(latin);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->fieldText("Size").contains("(10 bytes)")) << window->fieldText("Size").toStdString();
+    window->close();
+
+    expectMsgBox("to the recycle bin?", vbYes);
+    mainWindow->mnuFileListDelete_Click();
+    EXPECT_FALSE(entryExists(latin));
+    EXPECT_EQ(readFile(twin), "the twin");
+    EXPECT_EQ(listNames(), QStringList{fileNameOf(twin)});
+    // In the trash, and put back under its own bytes when restored.
+    const QStringList trashedNames = QDir(trashFiles()).entryList(QDir::Files);
+    ASSERT_EQ(trashedNames.size(), 1);
+    EXPECT_EQ(readFile(trashFiles() + trashedNames.first()), "latin page");
+    const QByteArray info = readFile(homeDir + ".local/share/Trash/info/" + trashedNames.first() + ".trashinfo");
+    EXPECT_TRUE(info.contains("\nPath=" + nativePath(latin).toPercentEncoding("/") + "\n")) << info.toStdString();
 }
 
 }  // namespace

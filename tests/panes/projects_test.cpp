@@ -13,6 +13,7 @@
 #include "mainwindow/frmDontShow.h"
 #include "panes/projectfile.h"
 #include "panes_fixture.h"
+#include "platform/files/filenames.h"
 #include "platform/forms/dialoghooks.h"
 #include "platform/system/screen.h"
 #include "platform/files/settingsstore.h"
@@ -377,6 +378,42 @@ TEST_F(ProjectsTest, AProjectFileTheDiskCannotHoldStaysAsItWas) {
     });
     if (code == 77) GTEST_SKIP() << message;
     EXPECT_EQ(code, 0) << message;
+}
+
+// "caf\xe9.html" from an old Latin-1 disk: the dialogs give it as Qt shows it, "caf\uFFFD.html",
+// which is also the real name of "caf\xef\xbf\xbd.html" once such a file turns up beside it.
+TEST_F(ProjectsTest, ANameThatIsNotUtf8KeepsItsBytesInTheProjectFile) {
+    silenceAutoSaveNotice();
+    const QString latin = writeFile(pathFromNative("caf\xe9.html"), "<p>latin</p>");
+    const QString shown = workDir + "caf" + QChar(QChar::ReplacementCharacter) + ".html";
+    const QString path = projectOnDisk("p.kvf", "P\r\nc\r\nm\r\n");
+    open(path);
+    expectOpen(shown);
+    menus()->mnuProjectAdd->trigger();
+    EXPECT_EQ(listed(), QStringList{latin});
+    // Its line names the bytes, whatever encoding the project file has.
+    const QList<QByteArray> lines = readFile(path).split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[3], "file://" + nativePath(latin).toPercentEncoding("/") + "\r");
+    EXPECT_TRUE(lines[3].endsWith("/caf%E9.html\r"));
+
+    // Another file that shows alike turns up: the dialog's name can no longer tell them apart.
+    const QString twin = writeFile(QString::fromUtf8("caf\xef\xbf\xbd.html"), "<p>twin</p>");
+    ASSERT_EQ(twin, shown);
+    expectOpen(shown);
+    expectMsgBox("cannot be added by this name", vbOK);
+    menus()->mnuProjectAdd->trigger();
+
+    // Read back from its file, the project still lists that file, and opens it.
+    open(path);
+    ASSERT_EQ(listed(), QStringList{latin});
+    select({latin});
+    menus()->mnuProjectEdit->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
+    ASSERT_EQ(Form::documentCount(), 1);
+    EXPECT_EQ(activeDocument()->filePath, latin);
+    EXPECT_EQ(activeDocument()->txtMain->text(), "<p>latin</p>");
+    EXPECT_EQ(readFile(twin), "<p>twin</p>");
 }
 
 }  // namespace

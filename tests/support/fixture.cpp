@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <ftw.h>
 #include <sched.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
@@ -26,6 +28,7 @@
 #include "designwait.h"
 #include "documents/documentwindow.h"
 #include "documents/globals.h"
+#include "platform/files/filenames.h"
 #include "platform/forms/dialoghooks.h"
 #include "platform/forms/msgbox.h"
 #include "platform/richtext/richtextbox.h"
@@ -283,6 +286,16 @@ void KavrinTest::TearDown() {
     hooks = DialogHooks();
     resetProgramState();
     resetSettingsCache();
+    // Names that are not UTF-8 are beyond the temporary folder's own removal, which reads names
+    // as Qt shows them: the tree goes by its bytes.
+    if (root.isValid())
+        ::nftw(nativePath(root.path()).constData(),
+               [](const char* path, const struct stat*, int, struct FTW*) {
+                   ::remove(path);
+                   return 0;
+               },
+               16,
+               FTW_DEPTH | FTW_PHYS);
 }
 
 void KavrinTest::expectMsgBox(const QString& containing, int answer) {
@@ -351,16 +364,26 @@ bool KavrinTest::allAnswered() const { return expectations_.empty(); }
 
 QString KavrinTest::writeFile(const QString& relativePath, const QByteArray& bytes) {
     const QString path = workDir + relativePath;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << path.toStdString();
+    // By the name's bytes, so that a test can name a file that is not UTF-8 (see filenames.h).
+    const QByteArray name = nativePath(path);
+    for (qsizetype slash = name.indexOf('/', 1); slash > 0; slash = name.indexOf('/', slash + 1))
+        ::mkdir(name.left(slash).constData(), 0755);
+    QFile f;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
     f.write(bytes);
     return path;
 }
 
 QByteArray KavrinTest::readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    QFile f;
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     return f.readAll();
 }
 

@@ -29,6 +29,8 @@
 #include "fixture.h"
 #include "qstringprint.h"
 #include "mainwindow/mdiMain.h"
+#include "platform/files/filenames.h"
+#include "platform/files/filesystem.h"
 #include "mainwindow/shutdown.h"
 #include "platform/forms/dialoghooks.h"
 #include "platform/forms/msgbox.h"
@@ -176,6 +178,41 @@ TEST_F(GlobalReplaceTest, AFolderTreeOfRealPagesChangesOnlyTheReplacedBytes) {
     replaceAll(f);
     ASSERT_NE(activeDocument(), nullptr);
     EXPECT_EQ(activeDocument()->filePath, site + "sub/e.html");
+}
+
+// Pages and folders from an old Latin-1 disk ("caf\xe9.html") beside a name that really holds
+// U+FFFD: Qt lists both under that one name, which reaches the second, and the first was passed
+// over without a word.
+TEST_F(GlobalReplaceTest, AFolderRunReachesNamesThatAreNotUtf8ByTheirBytes) {
+    const QString site = workDir + "names/";
+    const QString a = writeFile("names/a.html", "logo");
+    const QString latin = writeFile(pathFromNative("names/caf\xe9.html"), "<p>logo</p>\r\n");
+    const QString twin = writeFile(QString::fromUtf8("names/caf\xef\xbf\xbd.html"), "<p>no mark</p>\r\n");
+    const QString inLatinFolder = writeFile(pathFromNative("names/d\xe9/b.html"), "logo");
+
+    frmGlobalReplace* f = openDialog("logo", "brand");
+    chooseFolder(f, site, true, true);
+    expectMsgBox("Please note that this procedure cannot be undone.", vbYes);
+    expectResults();
+    replaceAll(f);
+    EXPECT_EQ(lines, (QStringList{a + "\t1", latin + "\t1", inLatinFolder + "\t1"}));
+    EXPECT_EQ(readFile(latin), "<p>brand</p>\r\n");
+    EXPECT_EQ(readFile(latin + ".bak"), "<p>logo</p>\r\n");
+    EXPECT_EQ(readFile(inLatinFolder), "brand");
+    EXPECT_EQ(readFile(twin), "<p>no mark</p>\r\n");
+    EXPECT_FALSE(entryExists(twin + ".bak"));
+
+    // A result opens the page it names.
+    f->txtFind->setText("brand");
+    expectMsgBox("cannot be undone", vbYes);
+    expectModal("frmSearchResults", [&latin](Form& form) {
+        auto& r = static_cast<frmSearchResults&>(form);
+        r.lstMain->setCurrentItem(r.lstMain->findItems(latin, Qt::MatchExactly).value(0));
+        r.lstMain_DblClick();
+    });
+    replaceAll(f);
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(activeDocument()->filePath, latin);
 }
 
 TEST_F(GlobalReplaceTest, OpenDocumentsKeepTheirEditsAndSavedOnesMayBeReloaded) {

@@ -1,11 +1,13 @@
 #include "platform/files/filenames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kavrin {
 
@@ -14,6 +16,12 @@ namespace {
 constexpr char16_t kEscapeBase = 0xDC00;
 
 bool isEscapedByte(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+// A byte stands at `i` when the character there is an escape that is not the second half of a
+// pair: U+1F4C4 is U+D83D U+DCC4, which is that character, never "\xC4".
+bool escapedByteAt(const QString& path, qsizetype i) {
+    return isEscapedByte(path[i].unicode()) && !(i > 0 && QChar::isHighSurrogate(path[i - 1].unicode()));
+}
 
 // The length of the valid UTF-8 sequence at `i`, or 0.
 int utf8SequenceAt(const QByteArray& bytes, qsizetype i) {
@@ -39,17 +47,13 @@ int utf8SequenceAt(const QByteArray& bytes, qsizetype i) {
 }  // namespace
 
 QByteArray nativePath(const QString& path) {
-    bool escaped = false;
-    for (QChar c : path) escaped = escaped || isEscapedByte(c.unicode());
-    if (!escaped) return QFile::encodeName(path);
+    if (qtNamesPath(path)) return QFile::encodeName(path);
     QByteArray out;
     qsizetype from = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        const char16_t c = path[i].unicode();
-        // A lone one only: a pair is a character of its own (which U+DC.. never ends here).
-        if (!isEscapedByte(c) || (i > 0 && QChar::isHighSurrogate(path[i - 1].unicode()))) continue;
+        if (!escapedByteAt(path, i)) continue;
         out += QFile::encodeName(path.mid(from, i - from));
-        out += char(c - kEscapeBase);
+        out += char(path[i].unicode() - kEscapeBase);
         from = i + 1;
     }
     return out + QFile::encodeName(path.mid(from));
@@ -79,9 +83,27 @@ bool pathExists(const QString& path) {
 }
 
 bool qtNamesPath(const QString& path) {
-    for (QChar c : path)
-        if (isEscapedByte(c.unicode())) return false;
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (escapedByteAt(path, i)) return false;
     return true;
+}
+
+bool isFolderPath(const QString& path) {
+    struct stat info {};
+    return !path.isEmpty() && ::stat(nativePath(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+QString absolutePath(const QString& path) {
+    if (path.isEmpty()) return {};
+    QString full = path;
+    if (!path.startsWith(u'/')) {
+        char* here = ::getcwd(nullptr, 0);
+        if (!here) return QDir::cleanPath(path);
+        full = pathFromNative(QByteArray(here)) + u'/' + path;
+        std::free(here);
+    }
+    // Works on the text alone, so the escapes stay as they are.
+    return QDir::cleanPath(full);
 }
 
 QString canonicalPath(const QString& path) {
@@ -112,23 +134,55 @@ QString shownPath(const QString& path) {
 
 QString pathBehindLossyName(const QString& path, int* alike) {
     if (alike) *alike = 0;
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash < 0 ? QString() : path.left(slash + 1);
-    const QString name = path.mid(slash + 1);
-    if (!name.contains(QChar(QChar::ReplacementCharacter)) || !qtNamesPath(folder)) return {};
-    DIR* dir = ::opendir(folder.isEmpty() ? "." : QFile::encodeName(folder).constData());
-    if (!dir) return {};
+    if (!path.contains(QChar(QChar::ReplacementCharacter))) return {};
+    // Name by name: a folder's name may have been decoded the same way.
     QString found;
-    int count = 0;
-    while (const struct dirent* e = ::readdir(dir)) {
-        const QByteArray bytes(e->d_name);
-        if (QFile::decodeName(bytes) != name || pathFromNative(bytes) == name) continue;
-        ++count;
-        found = folder + pathFromNative(bytes);
+    const QList<QStringView> names = QStringView(path).split(u'/');
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString name = names[k].toString();
+        const QString folder = k == 0 ? QString() : found + u'/';
+        if (!name.contains(QChar(QChar::ReplacementCharacter))) {
+            found = folder + name;
+            continue;
+        }
+        DIR* dir = ::opendir(folder.isEmpty() ? "." : nativePath(folder).constData());
+        if (!dir) return {};
+        QByteArray match;
+        int count = 0;
+        while (const struct dirent* e = ::readdir(dir)) {
+            const QByteArray bytes(e->d_name);
+            if (QFile::decodeName(bytes) != name) continue;
+            ++count;
+            match = bytes;
+        }
+        ::closedir(dir);
+        if (count != 1) {
+            if (alike && count > 1) *alike = count;
+            return {};
+        }
+        found = folder + pathFromNative(match);
     }
-    ::closedir(dir);
-    if (alike) *alike = count;
-    return count == 1 ? found : QString();
+    return found;
+}
+
+namespace {
+
+const QLatin1String kStoredScheme("file://");
+
+}  // namespace
+
+QString storedPath(const QString& path) {
+    // Lines are trimmed and split where they are kept, so a name with a line break or outer
+    // blanks goes as an address too, as does one that would be read as an address.
+    if (qtNamesPath(path) && path == path.trimmed() && !path.contains(u'\n') && !path.contains(u'\r') &&
+        !path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return path;
+    return kStoredScheme + QString::fromLatin1(nativePath(path).toPercentEncoding("/"));
+}
+
+QString pathFromStored(const QString& text) {
+    if (!text.startsWith(kStoredScheme, Qt::CaseInsensitive)) return text;
+    return pathFromNative(QByteArray::fromPercentEncoding(text.mid(kStoredScheme.size()).toUtf8()));
 }
 
 }  // namespace kavrin

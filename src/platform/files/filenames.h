@@ -3,7 +3,11 @@
 // an old Latin-1 disk is "caf\xe9.html"). Qt reads each byte it cannot decode as U+FFFD, so the
 // name it shows leads to no file, and two such names look alike. Here each such byte becomes a
 // lone surrogate U+DC80..U+DCFF, which valid UTF-8 never gives, and turns back into the same byte:
-// every name a folder holds has a path that leads back to it.
+// every name a folder holds has a path that leads back to it. Only a lone one stands for a byte:
+// the second half of a pair (U+1F4C4 is U+D83D U+DCC4) is part of its character.
+//
+// Every place that takes a name from the system, a file, an address or a dialog turns it into a
+// path here, and every place that reaches the file turns the path back here.
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +23,11 @@ QString pathFromNative(const QByteArray& bytes);
 bool pathExists(const QString& path);
 // True when Qt's own file classes reach `path` (it holds no byte that is not UTF-8).
 bool qtNamesPath(const QString& path);
+// True when `path` names a folder (links followed).
+bool isFolderPath(const QString& path);
+// `path` made absolute against the current folder and cleaned of "." and "..", every byte kept
+// (Qt's own absolute paths lose the bytes of a relative name that are not UTF-8).
+QString absolutePath(const QString& path);
 // The path as Qt would show it (U+FFFD for each byte that is not UTF-8): for matching and
 // showing, never for reaching the file.
 QString shownPath(const QString& path);
@@ -28,9 +37,16 @@ QString canonicalPath(const QString& path);
 void setUrlPath(QUrl& url, const QString& path);
 // The path of a local address, such bytes kept (the inverse of setUrlPath).
 QString urlPath(const QUrl& url);
-// A path Qt made from a name it could not decode (it holds U+FFFD where the bytes were): the one
-// name in its folder that Qt shows that way, or "" when there is none or more than one
-// (`alike` then counts them).
+// A path Qt made from names it could not decode (U+FFFD where the bytes were), as its file
+// dialogs give them: the one path on disk that Qt shows that way, or "" when there is none or
+// more than one (`alike` then counts the names in the folder where they part). A name that
+// really holds U+FFFD counts too: by the name alone the two cannot be told apart.
 QString pathBehindLossyName(const QString& path, int* alike = nullptr);
+
+// A path as text kept in a text file (the settings, a project file), and back: the path itself
+// when Qt names it, else a local address with each byte that is not UTF-8 escaped
+// ("file:///srv/caf%E9.html"), which names the same bytes in any encoding the file has.
+QString storedPath(const QString& path);
+QString pathFromStored(const QString& text);
 
 }  // namespace kavrin

@@ -462,7 +462,7 @@ FolderListing listFolder(const QString& path, ListWhat what) {
 
 bool folderExistsBounded(const QString& path) {
     if (path.trimmed().isEmpty()) return false;
-    if (!isOnNetworkVolume(path)) return QFileInfo(path).isDir();
+    if (!isOnNetworkVolume(path)) return isFolderPath(path);
     return listFolder(path, ListWhat::Probe).status == ListStatus::Ok;
 }
 

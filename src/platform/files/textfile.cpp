@@ -435,14 +435,14 @@ QString writeFailureReason(const QString& path, const QString& qtReason) {
     const QString folder = QDir::toNativeSeparators(info.absolutePath()) + '/';
     const QByteArray folderName = nativePath(info.absolutePath());
     const QByteArray fileName = nativePath(info.absoluteFilePath());
-    if (!QFileInfo(info.absolutePath()).isDir())
+    if (!isFolderPath(info.absolutePath()))
         return QStringLiteral("the folder \"%1\" does not exist.").arg(folder);
     if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
         if (errno == EROFS) return QStringLiteral("the folder \"%1\" is on a read-only volume.").arg(folder);
         if (errno == EACCES || errno == EPERM)
             return QStringLiteral("you have no permission to write in the folder \"%1\".").arg(folder);
     }
-    if (info.exists() && ::faccessat(AT_FDCWD, fileName.constData(), W_OK, AT_EACCESS) != 0 &&
+    if (pathExists(path) && ::faccessat(AT_FDCWD, fileName.constData(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM))
         return QStringLiteral("the file \"%1\" is read-only (in the folder \"%2\").").arg(info.fileName(), folder);
     struct statvfs volume {};

@@ -1,12 +1,20 @@
 #include "platform/forms/propertieswindow.h"
+#include "platform/files/filenames.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
@@ -21,24 +29,56 @@ namespace {
 // Counting stops here: the window must open at once, even on a folder with a huge listing.
 constexpr int kMaxCounted = 100000;
 
-QString typeText(const QFileInfo& info) {
-    if (info.isDir()) return QStringLiteral("Folder");
-    if (!info.isFile()) return QStringLiteral("Special file");
+// What the system says of a path, read by the name's bytes (Qt's own file information would
+// read another file, or none, for a name that is not UTF-8).
+struct PathFacts {
+    bool exists = false;
+    bool link = false;
+    struct stat info {};
+    QString name;    // the last name, "" for "/"
+    QString folder;  // without a trailing "/", except "/" itself
+};
+
+PathFacts factsOf(const QString& path) {
+    PathFacts f;
+    const QString full = absolutePath(path);
+    if (full.isEmpty()) return f;
+    const QByteArray bytes = nativePath(full);
+    struct stat own {};
+    f.link = ::lstat(bytes.constData(), &own) == 0 && S_ISLNK(own.st_mode);
+    f.exists = ::stat(bytes.constData(), &f.info) == 0;
+    const qsizetype slash = full.lastIndexOf(u'/');
+    f.name = full.mid(slash + 1);
+    f.folder = slash <= 0 ? QStringLiteral("/") : full.left(slash);
+    return f;
+}
+
+QString typeText(const PathFacts& f) {
+    if (S_ISDIR(f.info.st_mode)) return QStringLiteral("Folder");
+    if (!S_ISREG(f.info.st_mode)) return QStringLiteral("Special file");
     // By name only: guessing from the content would open the file, which may block or be slow.
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    const QString name = shownPath(f.name);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
     if (mime.isValid() && !mime.isDefault() && !mime.comment().isEmpty()) return mime.comment();
-    const QString suffix = info.suffix().toUpper();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toUpper();
     return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
 }
 
 QString contentsText(const QString& path) {
     int files = 0;
     int folders = 0;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (it.hasNext() && files + folders < kMaxCounted) {
-        it.next();
-        if (it.fileInfo().isDir()) ++folders;
-        else ++files;
+    if (DIR* dir = ::opendir(nativePath(path).constData())) {
+        const int fd = ::dirfd(dir);
+        while (const struct dirent* e = ::readdir(dir)) {
+            if (files + folders >= kMaxCounted) break;
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            struct stat st {};
+            // A link counts as what it leads to.
+            if (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) ++folders;
+            else ++files;
+        }
+        ::closedir(dir);
     }
     const QLocale locale;
     QString text = QStringLiteral("%1 file%2, %3 folder%4")
@@ -48,26 +88,55 @@ QString contentsText(const QString& path) {
     return text;
 }
 
+QDateTime timeOf(const struct timespec& t) { return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000); }
+
+QDateTime birthTimeOf(const QString& path) {
+    struct statx x {};
+    if (::statx(AT_FDCWD, nativePath(path).constData(), 0, STATX_BTIME, &x) != 0 || !(x.stx_mask & STATX_BTIME))
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(x.stx_btime.tv_sec) * 1000 + x.stx_btime.tv_nsec / 1000000);
+}
+
 QString dateText(const QDateTime& time) {
     return time.isValid() ? QLocale().toString(time, QLocale::LongFormat) : QStringLiteral("Unknown");
 }
 
-QString permissionText(QFile::Permissions p) {
-    const auto bit = [p](QFile::Permission flag, char c) { return (p & flag) ? QChar(c) : QChar('-'); };
+QString permissionText(mode_t mode) {
+    const auto bit = [mode](mode_t flag, char c) { return (mode & flag) ? QChar(c) : QChar('-'); };
     QString s;
-    s += bit(QFile::ReadOwner, 'r');
-    s += bit(QFile::WriteOwner, 'w');
-    s += bit(QFile::ExeOwner, 'x');
-    s += bit(QFile::ReadGroup, 'r');
-    s += bit(QFile::WriteGroup, 'w');
-    s += bit(QFile::ExeGroup, 'x');
-    s += bit(QFile::ReadOther, 'r');
-    s += bit(QFile::WriteOther, 'w');
-    s += bit(QFile::ExeOther, 'x');
+    s += bit(S_IRUSR, 'r');
+    s += bit(S_IWUSR, 'w');
+    s += bit(S_IXUSR, 'x');
+    s += bit(S_IRGRP, 'r');
+    s += bit(S_IWGRP, 'w');
+    s += bit(S_IXGRP, 'x');
+    s += bit(S_IROTH, 'r');
+    s += bit(S_IWOTH, 'w');
+    s += bit(S_IXOTH, 'x');
     return s;
 }
 
-QString canonical(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+QString ownerName(uid_t uid) {
+    const struct passwd* p = ::getpwuid(uid);
+    return p && p->pw_name && *p->pw_name ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+QString groupName(gid_t gid) {
+    const struct group* g = ::getgrgid(gid);
+    return g && g->gr_name && *g->gr_name ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+// Where a link leads, as an absolute path.
+QString linkTarget(const QString& path, const QString& folder) {
+    QByteArray target(4096, '\0');
+    const ssize_t n = ::readlink(nativePath(path).constData(), target.data(), size_t(target.size()));
+    if (n <= 0) return QString();
+    target.truncate(n);
+    const QString to = pathFromNative(target);
+    return QDir::cleanPath(to.startsWith(u'/') ? to : folder + u'/' + to);
+}
+
+QString canonical(const QString& path) { return absolutePath(path); }
 
 }  // namespace
 
@@ -81,26 +150,23 @@ QString sizeText(qint64 bytes) {
 
 std::vector<std::pair<QString, QString>> fileProperties(const QString& path) {
     if (path.trimmed().isEmpty()) return {};
-    const QFileInfo info(path);
-    if (!info.exists()) return {};
+    const PathFacts f = factsOf(path);
+    if (!f.exists) return {};
+    const QString full = absolutePath(path);
     std::vector<std::pair<QString, QString>> lines;
-    const QString name = info.fileName().isEmpty() ? info.absoluteFilePath() : info.fileName();
-    lines.emplace_back(QStringLiteral("Name"), name);
-    lines.emplace_back(QStringLiteral("Type"), typeText(info));
-    lines.emplace_back(QStringLiteral("Location"), info.absolutePath());
-    if (info.isDir())
-        lines.emplace_back(QStringLiteral("Contains"), contentsText(info.absoluteFilePath()));
+    lines.emplace_back(QStringLiteral("Name"), f.name.isEmpty() ? full : shownPath(f.name));
+    lines.emplace_back(QStringLiteral("Type"), typeText(f));
+    lines.emplace_back(QStringLiteral("Location"), shownPath(f.folder));
+    if (S_ISDIR(f.info.st_mode))
+        lines.emplace_back(QStringLiteral("Contains"), contentsText(full));
     else
-        lines.emplace_back(QStringLiteral("Size"), sizeText(info.size()));
-    if (info.isSymLink())
-        lines.emplace_back(QStringLiteral("Link to"), info.symLinkTarget());
-    lines.emplace_back(QStringLiteral("Created"), dateText(info.birthTime()));
-    lines.emplace_back(QStringLiteral("Modified"), dateText(info.lastModified()));
-    lines.emplace_back(QStringLiteral("Accessed"), dateText(info.lastRead()));
-    QString owner = info.owner().isEmpty() ? QString::number(info.ownerId()) : info.owner();
-    const QString group = info.group().isEmpty() ? QString::number(info.groupId()) : info.group();
-    lines.emplace_back(QStringLiteral("Owner"), owner + QStringLiteral(", group ") + group);
-    lines.emplace_back(QStringLiteral("Permissions"), permissionText(info.permissions()));
+        lines.emplace_back(QStringLiteral("Size"), sizeText(f.info.st_size));
+    if (f.link) lines.emplace_back(QStringLiteral("Link to"), shownPath(linkTarget(full, f.folder)));
+    lines.emplace_back(QStringLiteral("Created"), dateText(birthTimeOf(full)));
+    lines.emplace_back(QStringLiteral("Modified"), dateText(timeOf(f.info.st_mtim)));
+    lines.emplace_back(QStringLiteral("Accessed"), dateText(timeOf(f.info.st_atim)));
+    lines.emplace_back(QStringLiteral("Owner"), ownerName(f.info.st_uid) + QStringLiteral(", group ") + groupName(f.info.st_gid));
+    lines.emplace_back(QStringLiteral("Permissions"), permissionText(f.info.st_mode));
     return lines;
 }
 
@@ -109,8 +175,8 @@ PropertiesWindow::PropertiesWindow(const QString& path, QWidget* owner)
     setObjectName(QStringLiteral("PropertiesWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    const QFileInfo info(path_);
-    const QString name = info.fileName().isEmpty() ? path_ : info.fileName();
+    const PathFacts facts = factsOf(path_);
+    const QString name = facts.name.isEmpty() ? path_ : shownPath(facts.name);
     setWindowTitle(name + QStringLiteral(" Properties"));
 
     auto* layout = new QVBoxLayout(this);
@@ -131,8 +197,8 @@ PropertiesWindow::PropertiesWindow(const QString& path, QWidget* owner)
 
     // Shown as facts, not switches: this window changes nothing on disk. The owner's write bit
     // plays the part of the read-only attribute, whoever looks at the file.
-    readOnly_ = info.exists() && !(info.permissions() & QFile::WriteOwner);
-    hidden_ = info.isHidden();
+    readOnly_ = facts.exists && !(facts.info.st_mode & S_IWUSR);
+    hidden_ = facts.name.startsWith(u'.');
     auto* attributes = new QHBoxLayout;
     auto* readOnly = new QCheckBox(QStringLiteral("Read-only"), this);
     readOnly->setChecked(readOnly_);

@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/files/filenames.h"
+#include "platform/files/filesystem.h"
+#include "platform/files/textfile.h"
 #include "platform/forms/propertieswindow.h"
 
 namespace kavrin {
@@ -38,6 +41,71 @@ bool homeTrashReady() {
     if (data.isEmpty()) return false;
     const QString trash = data + QStringLiteral("/Trash");
     return QDir().mkpath(trash + QStringLiteral("/files")) && QDir().mkpath(trash + QStringLiteral("/info"));
+}
+
+// "name (2).ext" for n = 2.
+QString numberedName(const QString& name, int n) {
+    if (n == 1) return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString number = QStringLiteral(" (%1)").arg(n);
+    return dot > 0 ? name.left(dot) + number + name.mid(dot) : name + number;
+}
+
+// The trash's record of where `trashed` (in its "files" folder) came from names `original`'s
+// last name instead of `standIn`'s, so that putting it back restores the name's own bytes.
+void recordOriginalName(const QString& trashed, const QByteArray& standIn, const QByteArray& original) {
+    const QString files = trashed.left(trashed.lastIndexOf(u'/'));
+    const QString info = files.left(files.lastIndexOf(u'/')) + QStringLiteral("/info/") +
+                         trashed.mid(trashed.lastIndexOf(u'/') + 1) + QStringLiteral(".trashinfo");
+    QByteArray bytes;
+    if (!readRegularFile(info, &bytes, nullptr, 64 * 1024)) return;
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray& line : lines) {
+        if (!line.startsWith("Path=")) continue;
+        const QByteArray path = QByteArray::fromPercentEncoding(line.mid(5));
+        if (!path.endsWith(standIn) || (path.size() > standIn.size() && !path.endsWith('/' + standIn))) return;
+        line = "Path=" + (path.chopped(standIn.size()) + original).toPercentEncoding("/");
+        writeFileAtomically(info, lines.join('\n'));
+        return;
+    }
+}
+
+// Qt's trash reaches a file by the name Qt shows, which for a name that is not UTF-8 is another
+// file or none. Such a file first takes a stand-in name of its folder, Qt's trash moves it, and
+// the trash's record gets the real name; a move that fails puts the name back.
+bool moveToTrashByBytes(const QString& path, QString* error) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    if (!qtNamesPath(folder) || name.isEmpty())
+        return fail(error, QStringLiteral("'%1' could not be moved to the trash: the name of its folder is not UTF-8.")
+                               .arg(shownPath(path)));
+    QString shown = shownPath(name);
+    shown.replace(QChar(QChar::ReplacementCharacter), u'_');
+    QString standIn;
+    for (int n = 1; n <= 1000 && standIn.isEmpty(); ++n) {
+        const QString candidate = folder + numberedName(shown, n);
+        if (entryExists(candidate)) continue;
+        QString why;
+        if (renameNoReplace(path, candidate, &why)) standIn = candidate;
+        else if (!entryExists(candidate))
+            return fail(error, QStringLiteral("'%1' could not be moved to the trash: %2").arg(shownPath(path), why));
+    }
+    if (standIn.isEmpty())
+        return fail(error, QStringLiteral("'%1' could not be moved to the trash: no free name was found for it.")
+                               .arg(shownPath(path)));
+    QFile file(standIn);
+    if (file.moveToTrash()) {
+        recordOriginalName(file.fileName(), nativePath(standIn.mid(slash + 1)), nativePath(name));
+        return true;
+    }
+    QString reason = file.errorString();
+    if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+        reason = QStringLiteral("no trash could be used for this volume");
+    QString back;
+    if (!renameNoReplace(standIn, path, &back))
+        reason += QStringLiteral("; it is now named '%1' (%2)").arg(standIn, back);
+    return fail(error, QStringLiteral("'%1' could not be moved to the trash: %2.").arg(shownPath(path), reason));
 }
 
 }  // namespace
@@ -191,11 +259,12 @@ bool openWithAssociated(const QString& pathOrUrl) {
 
 bool moveToTrash(const QString& path, QString* error) {
     if (path.trimmed().isEmpty()) return fail(error, QStringLiteral("No file was named."));
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return fail(error, QStringLiteral("'%1' could not be moved to the trash: it does not exist.").arg(path));
+    if (!entryExists(path))
+        return fail(error, QStringLiteral("'%1' could not be moved to the trash: it does not exist.").arg(shownPath(path)));
     if (!homeTrashReady())
-        return fail(error, QStringLiteral("'%1' could not be moved to the trash: there is no trash folder.").arg(path));
+        return fail(error,
+                    QStringLiteral("'%1' could not be moved to the trash: there is no trash folder.").arg(shownPath(path)));
+    if (!qtNamesPath(path)) return moveToTrashByBytes(path, error);
     // The trash is only ever reached by a rename: a file that cannot be moved stays where it is.
     QFile file(path);
     if (file.moveToTrash()) return true;
@@ -206,7 +275,7 @@ bool moveToTrash(const QString& path, QString* error) {
 }
 
 bool showPropertiesWindow(const QString& path, QWidget* owner) {
-    if (path.trimmed().isEmpty() || !QFileInfo::exists(path)) return false;
+    if (path.trimmed().isEmpty() || !pathExists(path)) return false;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     PropertiesWindow* window = PropertiesWindow::findFor(path);
     if (!window) window = new PropertiesWindow(path, owner);

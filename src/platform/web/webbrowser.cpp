@@ -1,4 +1,5 @@
 #include "platform/web/webbrowser.h"
+#include "platform/files/filenames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +37,8 @@ QUrl WebBrowser::addressOf(const QString& pathOrUrl) {
     if (info.isAbsolute()) {
         // A place in the page, as the address box shows it; a file of that whole name wins.
         const qsizetype mark = text.lastIndexOf(u'#');
-        if (mark > 0 && !info.exists() && QFileInfo(text.left(mark)).isFile()) {
+        // By the names' bytes, as everywhere a page is reached.
+        if (mark > 0 && !pathExists(text) && pathExists(text.left(mark)) && !isFolderPath(text.left(mark))) {
             QUrl url = localPageUrl(QFileInfo(text.left(mark)).absoluteFilePath());
             url.setFragment(text.mid(mark + 1));
             return url;
@@ -45,7 +47,7 @@ QUrl WebBrowser::addressOf(const QString& pathOrUrl) {
     }
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(text);
-        if (url.isLocalFile()) return localPageUrl(url.toLocalFile());
+        if (url.isLocalFile()) return localPageUrl(urlPath(url));
     }
     return QUrl::fromUserInput(text);
 }

@@ -17,6 +17,7 @@ TEST(FileNamesTest, EveryNameOfBytesComesBackAsTheSameBytes) {
         "/srv/over\xc0\xaf.htm",             // an overlong slash
         "/srv/sur\xed\xa0\x80.htm",          // an encoded surrogate
         "/srv/emoji\xf0\x9f\x98\x80.htm",    // four bytes
+        "/srv/\xf0\x9f\x93\x84 notes.htm",     // U+1F4C4, whose second half is U+DCC4
         "plain.htm",
     };
     for (const QByteArray& bytes : names) {

@@ -34,6 +34,7 @@
 
 #include "designwait.h"
 #include "fixture.h"
+#include "platform/files/filenames.h"
 #include "platform/files/textfile.h"
 #include "platform/system/openfilelimit.h"
 #include "platform/web/loopbacklistener.h"
@@ -941,6 +942,18 @@ TEST_F(ShownServerTest, UnderALoweredLimitOnOpenFilesAFloodLeavesTheEngineItsFil
     EXPECT_TRUE(readFile(saved).contains("<p id=\"p\">Typed Hello world</p>")) << readFile(saved).toStdString();
     std::cout << "files to spare at the least while flooded: " << least << " of 60\n";
     EXPECT_GE(least, 30);
+}
+
+// An address typed for a page whose name is not UTF-8 names its bytes (caf%E9.html); Qt's local
+// path of that address is the name of another page beside it.
+TEST_F(ShownServerTest, ATypedAddressOfANameThatIsNotUtf8ShowsThatPage) {
+    const QString latin = writeFile(pathFromNative("typed/caf\xe9.html"), "<p>latin</p>");
+    writeFile(QString::fromUtf8("typed/caf\xef\xbf\xbd.html"), "<p>twin</p>");
+    WebBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    ASSERT_TRUE(loadIn(browser, "file://" + QString::fromLatin1(nativePath(latin).toPercentEncoding("/"))));
+    EXPECT_EQ(run(browser.view(), "document.body.textContent").toString(), "latin");
 }
 
 }  // namespace
