@@ -290,13 +290,16 @@ LoopbackListener::LoopbackListener(std::function<void(int)> take, QObject* paren
     thread_ = std::thread([this] { acceptLoop(); });
 }
 
-LoopbackListener::~LoopbackListener() {
-    if (thread_.joinable()) {
-        const char end = 0;
-        while (::write(stop_[1], &end, 1) < 0 && errno == EINTR) {
-        }
-        thread_.join();
+void LoopbackListener::stop() {
+    if (!thread_.joinable()) return;
+    const char end = 0;
+    while (::write(stop_[1], &end, 1) < 0 && errno == EINTR) {
     }
+    thread_.join();
+}
+
+LoopbackListener::~LoopbackListener() {
+    stop();
     for (int fd : stop_)
         if (fd >= 0) ::close(fd);
     for (int fd : listening_)

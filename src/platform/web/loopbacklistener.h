@@ -33,6 +33,8 @@ public:
     quint16 port() const { return port_; }
     // False where the machine has no IPv6 loopback address (no one can listen there then).
     bool holdsIpv6() const { return listening_[1] >= 0; }
+    // Takes no more connections: the accepting thread has ended when it returns.
+    void stop();
 
 private:
     bool listenOnBoth(bool ipv6First);

@@ -258,6 +258,7 @@ public:
     explicit ShownServer(ShownDecider decide);
     const ShownDecider& decide() const { return decide_; }
     quint16 port() const { return listener_.port(); }
+    void stopListening() { listener_.stop(); }
     qsizetype connections() const { return open_; }
     // The connection waits for a request from now on (`idle`: it has had an answer).
     void waiting(Exchange* exchange, bool idle);
@@ -595,7 +596,9 @@ ShownServer* server(const ShownDecider& decide) {
         running() = new ShownServer(decide);
         // Its accepting thread ends before the application does: it hands nothing to an event
         // loop that has gone.
-        qAddPostRoutine([] { delete std::exchange(running(), nullptr); });
+        qAddPostRoutine([] {
+            if (running()) running()->stopListening();
+        });
     }
     return running();
 }
