@@ -235,6 +235,7 @@ void markContinuation(const QTextBlock& b) {
 
 // Removes the separator before `b`, joining it to the block before.
 void joinToPrevious(QTextCursor& cursor, const QTextBlock& b) {
+    if (!b.previous().isValid()) return;
     const KeepMark keep(cursor.document(), b.previous().position());
     cursor.setPosition(b.position() - 1);
     cursor.setPosition(b.position(), QTextCursor::KeepAnchor);
