@@ -251,6 +251,15 @@ void joinToPrevious(QTextCursor& cursor, const QTextBlock& b) {
     keep.restore();
 }
 
+// Whether the two pieces joined would be cut where a cut belongs, or not at all: a line with
+// no such place near (an inline picture) keeps its cut rather than have it made again at every
+// key typed there.
+bool betterCut(const QTextBlock& previous, const QTextBlock& b) {
+    const QString joined = previous.text() + b.text();
+    const std::vector<qsizetype> cuts = pieceCuts(joined);
+    return cuts.empty() || goodCut(joined[cuts.front() - 1], joined[cuts.front()]);
+}
+
 }  // namespace
 
 bool reshapePieces(QTextCursor& cursor, int from, int to) {
@@ -277,7 +286,8 @@ bool reshapePieces(QTextCursor& cursor, int from, int to) {
             }
             changed = true;
         } else if (continuesLine(b) && b.position() >= from && b.position() - 1 <= to && previous.length() > 1 &&
-                   length > 0 && !goodCut(doc->characterAt(b.position() - 2), doc->characterAt(b.position()))) {
+                   length > 0 && !goodCut(doc->characterAt(b.position() - 2), doc->characterAt(b.position())) &&
+                   betterCut(previous, b)) {
             // The edit took away the blank the line was cut after, or typed next to the cut: a
             // piece laid out on its own no longer wraps, nor lays its tabs out, as the line held
             // whole does there. Joined, and cut again where the two are too long for one.
