@@ -2,7 +2,10 @@
 // opens through the ordinary open path and stays editable, with offsets and colours right.
 #include <QTest>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -186,6 +189,78 @@ TEST_F(LongLineTest, EditsWherePiecesMeetAreUndoneShownAndSavedAsOneLine) {
 
         mainWindow->mnuFileSave_Click();
         EXPECT_EQ(readFile(path), want);
+    }
+}
+
+// A 5,000-character line of words, tags and tabs, edited through the menus and keys a person
+// uses: after each edit, its undo and its redo, the source scrolls across and down as far as a
+// plain editor holding the same text, every line of both laid out.
+TEST_F(LongLineTest, TheScrollRangesAfterEditsOfALongLineAreThoseOfTheLineHeldWhole) {
+    QString line;
+    for (int i = 0; line.size() < 5000; ++i) line += i % 7 == 3 ? QStringLiteral("\t<td>") : QStringLiteral("word%1 ").arg(i);
+    const QByteArray page = "<p>one</p>\r\n" + line.left(5000).toLatin1() + "\r\n<p>end</p>\r\n";
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "not wrapped");
+        wordWrap = wrapped;
+        DocumentWindow* doc = open(wrapped ? "wrapped.html" : "one.html", page);
+        ASSERT_NE(doc, nullptr);
+        RichTextBox* editor = doc->txtMain;
+        editor->setFocus();
+        auto scrollThrough = [](QPlainTextEdit* e) {
+            for (QTextBlock b = e->document()->firstBlock(); b.isValid(); b = b.next()) (void)e->cursorRect(QTextCursor(b));
+            QScrollBar* bar = e->horizontalScrollBar();
+            for (int x = 0; x <= bar->maximum(); x += bar->pageStep()) {
+                bar->setValue(x);
+                QApplication::processEvents();
+            }
+            bar->setValue(0);
+        };
+        auto expectAsHeldWhole = [&](const char* when) {
+            QApplication::processEvents();
+            QPlainTextEdit plain;
+            plain.setFont(editor->font());
+            plain.setLineWrapMode(editor->lineWrapMode());
+            plain.resize(editor->size());
+            plain.setPlainText(QString(editor->text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            plain.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+            // The same room for the text: the editor sits in a window with a frame of its own.
+            plain.resize(plain.size() + editor->viewport()->size() - plain.viewport()->size());
+            scrollThrough(&plain);
+            scrollThrough(editor);
+            QScrollBar* ours = wrapped ? editor->verticalScrollBar() : editor->horizontalScrollBar();
+            QScrollBar* qts = wrapped ? plain.verticalScrollBar() : plain.horizontalScrollBar();
+            (void)QTest::qWaitFor([&] { return ours->maximum() == qts->maximum(); }, 5000);
+            EXPECT_EQ(ours->maximum(), qts->maximum()) << when;
+        };
+        expectAsHeldWhole("opened");
+        // Where the line's first two pieces meet.
+        int meet = -1;
+        for (QTextBlock b = editor->document()->firstBlock(); b.isValid() && meet < 0; b = b.next())
+            if (continuesLine(b)) meet = editor->toOffset(b.position());
+        ASSERT_GT(meet, 12);
+        editor->setSelStart(meet);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, "xy");
+        expectAsHeldWhole("typed where the pieces meet");
+        editor->setSelStart(meet - 900);
+        QApplication::clipboard()->setText("\tpasted " + line.mid(1000, 2500));
+        mainWindow->mnuEditPaste->trigger();
+        expectAsHeldWhole("pasted");
+        mainWindow->mnuEditUndo->trigger();
+        expectAsHeldWhole("paste undone");
+        mainWindow->mnuEditRedo->trigger();
+        expectAsHeldWhole("paste redone");
+        editor->setSelStart(meet + 40);
+        QTest::keyClick(editor, Qt::Key_Return);
+        expectAsHeldWhole("line split");
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        expectAsHeldWhole("lines joined");
+        mainWindow->mnuEditUndo->trigger();
+        expectAsHeldWhole("join undone");
+        doc->fileSaved = true;
+        doc->unload();
+        QApplication::processEvents();
     }
 }
 

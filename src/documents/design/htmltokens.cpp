@@ -223,19 +223,20 @@ constexpr TagInfo kTags[] = {
     {"wbr", Void}, {"xmp", RawContent | BlockTag},
 };
 
+// Compared by length as well as by characters, never up to a name's end mark: a name read from
+// a page may hold U+0000, which must not pass for the end of a name in the table.
+int compareName(const char* known, const char16_t* name, int length) {
+    const int knownLength = int(std::strlen(known));
+    for (int i = 0; i < knownLength && i < length; ++i)
+        if (char16_t(known[i]) != name[i]) return char16_t(known[i]) < name[i] ? -1 : 1;
+    return knownLength - length;
+}
+
 quint16 tagTraits(const char16_t* name, int length) {
-    const auto less = [&](const TagInfo& info, int) {
-        for (int i = 0;; ++i) {
-            const char16_t a = char16_t(info.name[i]);
-            const char16_t b = i < length ? name[i] : 0;
-            if (a != b || !a) return a < b;
-        }
-    };
+    const auto less = [&](const TagInfo& info, int) { return compareName(info.name, name, length) < 0; };
     const TagInfo* it = std::lower_bound(std::begin(kTags), std::end(kTags), 0, less);
-    if (it == std::end(kTags)) return 0;
-    for (int i = 0; i < length; ++i)
-        if (char16_t(it->name[i]) != name[i]) return 0;
-    return it->name[length] ? 0 : it->traits;
+    if (it == std::end(kTags) || compareName(it->name, name, length) != 0) return 0;
+    return it->traits;
 }
 
 class Tokenizer {

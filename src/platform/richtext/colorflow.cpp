@@ -36,6 +36,9 @@ PieceData* dataOf(const QTextBlock& block) {
 
 bool laidOut(const QTextBlock& block) { return block.isValid() && block.layout()->lineCount() > 0; }
 
+// A blank a row may break after, as Qt's layout has it: a no-break space is none.
+bool breaksAfter(QChar c) { return c.isSpace() && c.decompositionTag() != QChar::NoBreak; }
+
 }  // namespace
 
 bool ColorLayout::flowing(const QTextBlock& block) const { return !sideBySide_ && hasPieces_ && isPiece(block); }
@@ -128,10 +131,14 @@ void ColorLayout::layOutFlowing(const QTextBlock& block, bool exact, int budget)
         const int end = first.textStart() + first.textLength();
         if (fits && end < block.length() - 1) {
             const QString before = previous.text();
-            if (!before.isEmpty() && before.back().isSpace()) {
-                QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, block.text());
+            if (!before.isEmpty() && breaksAfter(before.back())) {
+                // Qt breaks a row after a blank, or where the line breaking rules allow it (which
+                // alone do not always allow it after a blank: "x <b>x"); any other place the
+                // row broke at cuts the word that did not fit.
+                const QString text = block.text();
+                QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
                 breaks.setPosition(end);
-                fits = breaks.isAtBoundary();
+                fits = breaksAfter(text.at(end - 1)) || breaks.isAtBoundary();
             }
         }
         if (!fits) {
@@ -142,7 +149,9 @@ void ColorLayout::layOutFlowing(const QTextBlock& block, bool exact, int budget)
     const int lines = document()->lineCount();
     const QTextLine last = layout->lineAt(layout->lineCount() - 1);
     const qreal oldEnd = d->endX;
-    d->endX = last.x() - margin + last.naturalTextWidth();
+    // A blank or tab the row ends in reaches as far as the row lets it: one that would reach
+    // past it hangs there, and what comes after goes to the next row.
+    d->endX = qMax(last.x() + last.naturalTextWidth(), last.cursorToX(last.textStart() + last.textLength())) - margin;
     d->exact = exact;
     d->shares = shares;
     // Its last row hangs when the next piece goes on in it; so does the last row of the piece
@@ -189,8 +198,10 @@ void ColorLayout::loosenFlow(QTextBlock from, const QTextBlock& to) {
     // The pieces Qt dropped are laid out again when asked for; the piece after them in their
     // line no longer stands where it was laid out, and the piece before no longer goes on into
     // them. Those further on move only if that one's end moves, which its layout finds out.
+    // The view may have had the first of them laid out again already, while Qt told it of the
+    // new size: the piece before then hangs its last row as that one says.
     if (continuesLine(from) && laidOut(from.previous()))
-        QTextBlock(from.previous()).setLineCount(from.previous().layout()->lineCount());
+        QTextBlock(from.previous()).setLineCount(from.previous().layout()->lineCount() - (flowsOn(from.previous()) ? 1 : 0));
     if (const QTextBlock next = to.next(); continuesLine(next)) dataOf(next)->exact = false;
     estimateRows(from, to);
 }

@@ -175,7 +175,7 @@ bool ColorLayout::settleLines(QTextBlock from, QTextBlock to) {
     for (QTextBlock b = lineFirstBlock(from); b.isValid();) {
         const QTextBlock last = lineLastBlock(b);
         if (last != b) {
-            lines_.push_back(gatherLine(b, caret, charWidth(), true));
+            lines_.push_back(gatherLine(b, caret, measure(), true));
         } else {
             if (!b.isVisible()) {
                 b.setVisible(true);
@@ -194,7 +194,7 @@ std::shared_ptr<LineGeometry> ColorLayout::lineOf(const QTextBlock& block) const
     const PieceData* d = pieceData(block);
     if (d && d->line && d->index < d->line->pieces()) return d->line;
     // Not gathered since it was cut: gathered now.
-    lines_.push_back(gatherLine(lineFirstBlock(block), caret_ ? caret_() : -1, charWidth(), true));
+    lines_.push_back(gatherLine(lineFirstBlock(block), caret_ ? caret_() : -1, measure(), true));
     return pieceData(block)->line;
 }
 
@@ -306,8 +306,22 @@ qreal ColorLayout::charWidth() const {
         sample.endLayout();
         charWidth_ = line.naturalTextWidth() / 64;
         rowHeight_ = line.height();
+        // Where a tab at the start of a piece ends, as the piece's layout puts it.
+        QTextLayout tab(QStringLiteral("\tx"), document()->defaultFont());
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        tab.setTextOption(option);
+        tab.beginLayout();
+        QTextLine tabLine = tab.createLine();
+        tab.endLayout();
+        tabWidth_ = tabLine.cursorToX(1);
     }
     return charWidth_;
+}
+
+CharMeasure ColorLayout::measure() const {
+    const qreal width = charWidth();
+    return {width, tabWidth_};
 }
 
 qreal ColorLayout::rowHeight() const {

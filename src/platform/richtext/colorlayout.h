@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "platform/richtext/blockwidths.h"
+#include "platform/richtext/linegeometry.h"
 
 namespace kavrin {
-
-struct LineGeometry;
 
 class ColorLayout : public QPlainTextDocumentLayout {
     Q_OBJECT
@@ -110,6 +109,7 @@ private:
     // lines held whole; true when a line count changed.
     bool settleLines(QTextBlock from, QTextBlock to);
     qreal charWidth() const;
+    CharMeasure measure() const;
 
     // Blocks held whole are laid out here, as Qt's layout lays them out, and never by it: when
     // the widest block narrows, Qt looks through every block of the page for the next widest,
@@ -141,6 +141,7 @@ private:
     bool hasPieces_ = false;
     int blockCount_ = 1;
     mutable qreal charWidth_ = -1;
+    mutable qreal tabWidth_ = 0;
     mutable qreal rowHeight_ = -1;
     // The lines gathered, to find the widest.
     mutable std::vector<std::weak_ptr<LineGeometry>> lines_;

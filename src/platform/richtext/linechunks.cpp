@@ -70,6 +70,12 @@ qsizetype safeCut(QStringView text, qsizetype at, qsizetype floor, qsizetype lim
 
 }  // namespace
 
+namespace {
+bool blank(QChar c) { return c == u'\t' || c == u' '; }
+}  // namespace
+
+bool goodCut(QChar before, QChar after) { return (blank(before) || before == u'>') && !blank(after); }
+
 std::vector<qsizetype> pieceCuts(QStringView text) {
     std::vector<qsizetype> cuts;
     const qsizetype n = text.size();
@@ -78,11 +84,13 @@ std::vector<qsizetype> pieceCuts(QStringView text) {
         const qsizetype aim = start + kPieceTarget;
         const qsizetype limit = start + kPieceMax;
         qsizetype cut = -1;
-        // After a blank, where the line would wrap anyway; else after a tag's end.
-        for (const QChar want : {QChar(u' '), QChar(u'>')}) {
+        // After a tab, where the piece after it starts on a tab stop of the whole line, as a
+        // piece's tabs are laid out from its own start; else after a blank, where the line
+        // would wrap anyway; else after a tag's end.
+        for (const QChar want : {QChar(u'\t'), QChar(u' '), QChar(u'>')}) {
             for (qsizetype d = 0; d <= kLook && cut < 0; ++d) {
                 for (const qsizetype at : {aim + d, aim - d}) {
-                    if (at > start && at < limit && text[at - 1] == want && !joinsPrevious(text[at])) {
+                    if (at > start && at < limit && text[at - 1] == want && goodCut(want, text[at]) && !joinsPrevious(text[at])) {
                         cut = at;
                         break;
                     }
@@ -235,11 +243,21 @@ void markContinuation(const QTextBlock& b) {
 
 // Removes the separator before `b`, joining it to the block before.
 void joinToPrevious(QTextCursor& cursor, const QTextBlock& b) {
+    if (!b.previous().isValid()) return;
     const KeepMark keep(cursor.document(), b.previous().position());
     cursor.setPosition(b.position() - 1);
     cursor.setPosition(b.position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     keep.restore();
+}
+
+// Whether the two pieces joined would be cut where a cut belongs, or not at all: a line with
+// no such place near (an inline picture) keeps its cut rather than have it made again at every
+// key typed there.
+bool betterCut(const QTextBlock& previous, const QTextBlock& b) {
+    const QString joined = previous.text() + b.text();
+    const std::vector<qsizetype> cuts = pieceCuts(joined);
+    return cuts.empty() || goodCut(joined[cuts.front() - 1], joined[cuts.front()]);
 }
 
 }  // namespace
@@ -266,6 +284,15 @@ bool reshapePieces(QTextCursor& cursor, int from, int to) {
                 cursor.insertBlock();
                 markContinuation(cursor.block());
             }
+            changed = true;
+        } else if (continuesLine(b) && b.position() >= from && b.position() - 1 <= to && previous.length() > 1 &&
+                   length > 0 && !goodCut(doc->characterAt(b.position() - 2), doc->characterAt(b.position())) &&
+                   betterCut(previous, b)) {
+            // The edit took away the blank the line was cut after, or typed next to the cut: a
+            // piece laid out on its own no longer wraps, nor lays its tabs out, as the line held
+            // whole does there. Joined, and cut again where the two are too long for one.
+            previous.setUserState(-1);
+            joinToPrevious(cursor, b);
             changed = true;
         } else if (length < kPieceMin && (continuesLine(b) || continuesLine(b.next()))) {
             const QTextBlock next = b.next();

@@ -42,6 +42,11 @@ struct PieceData : QTextBlockUserData {
     qreal endX = 0;
     bool shares = false;
     bool exact = false;
+    // Side by side, how far the piece reaches when not laid out yet, worked out from its text
+    // when it was `estimatedLength` long, at the character width `estimatedAt`.
+    qreal estimate = 0;
+    int estimatedLength = -1;
+    qreal estimatedAt = 0;
 };
 
 inline PieceData* pieceData(const QTextBlock& b) { return b.isValid() ? static_cast<PieceData*>(b.userData()) : nullptr; }
@@ -77,9 +82,12 @@ QTextBlock lineFirstBlock(QTextBlock b);
 QTextBlock lineLastBlock(QTextBlock b);
 
 // Where a line's text of `length` characters (no line breaks) is cut: offsets from its start,
-// rising, each piece at most kPieceMax long. A cut goes after a blank or a ">" near the aim
-// where there is one, and never inside a surrogate pair or before a combining mark.
+// rising, each piece at most kPieceMax long. A cut goes after a tab, a blank or a ">" and
+// before no tab or blank, near the aim where there is such a place, and never inside a
+// surrogate pair or before a combining mark.
 std::vector<qsizetype> pieceCuts(QStringView text);
+// Whether a cut between `before` and `after` is one pieceCuts looks for.
+bool goodCut(QChar before, QChar after);
 
 // The document positions of the soft breaks (each the separator's own position), kept in order
 // as the document changes, and the mapping between CR LF offsets, document positions and lines
@@ -140,7 +148,8 @@ private:
 
 // Cuts the blocks that hold document positions [from, to] where they are longer than
 // kPieceMax, and joins short pieces there to a neighbour, through `cursor` (inside the caller's
-// edit block). True when it changed anything.
+// edit block); a soft break within [from, to] that the edit left after a character a cut does
+// not go after is cut again. True when it changed anything.
 bool reshapePieces(QTextCursor& cursor, int from, int to);
 
 }  // namespace kavrin

@@ -4,6 +4,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/richtext/linechunks.h"
 
@@ -52,7 +53,34 @@ qreal laidAdvance(const QTextBlock& block) {
     return width;
 }
 
-std::shared_ptr<LineGeometry> gatherLine(const QTextBlock& first, int caret, qreal charWidth, bool hide) {
+namespace {
+
+qreal estimateAdvance(QStringView text, const CharMeasure& measure) {
+    qreal x = 0;
+    for (const QChar c : text) {
+        if (c == u'\t' && measure.tabWidth > 0)
+            x = (std::floor(x / measure.tabWidth + 1e-6) + 1) * measure.tabWidth;
+        else
+            x += measure.charWidth;
+    }
+    return x;
+}
+
+// Worked out again only when the piece's length or the font changed since: gathering a line
+// of many pieces reads the text of none but those.
+qreal estimatedAdvance(const QTextBlock& b, PieceData* d, const CharMeasure& measure) {
+    const int length = b.length() - 1;
+    if (d->estimatedLength != length || d->estimatedAt != measure.charWidth) {
+        d->estimate = estimateAdvance(b.text(), measure);
+        d->estimatedLength = length;
+        d->estimatedAt = measure.charWidth;
+    }
+    return d->estimate;
+}
+
+}  // namespace
+
+std::shared_ptr<LineGeometry> gatherLine(const QTextBlock& first, int caret, const CharMeasure& measure, bool hide) {
     auto g = std::make_shared<LineGeometry>();
     int carried = -1, holding = -1;
     int i = 0;
@@ -66,7 +94,7 @@ std::shared_ptr<LineGeometry> gatherLine(const QTextBlock& first, int caret, qre
         d->index = i;
         const int length = b.length() - 1;
         g->length.push_back(length);
-        g->advance.push_back(b.layout()->lineCount() > 0 ? laidAdvance(b) : length * charWidth);
+        g->advance.push_back(b.layout()->lineCount() > 0 ? laidAdvance(b) : estimatedAdvance(b, d, measure));
         if (carried < 0 && b.isVisible()) carried = i;
         if (caret >= b.position() && caret < b.position() + b.length()) holding = i;
     }

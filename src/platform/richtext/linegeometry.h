@@ -40,11 +40,18 @@ private:
 // How far a laid-out block reaches across.
 qreal laidAdvance(const QTextBlock& block);
 
+// How a piece not laid out yet is measured: `charWidth` a character, a tab reaching the next
+// multiple of `tabWidth` from the piece's start, as its layout has it.
+struct CharMeasure {
+    qreal charWidth = 0;
+    qreal tabWidth = 0;
+};
+
 // Gathers the line that starts at `first` (held as several blocks) into one geometry that each
-// of its blocks points at; unlaid pieces are estimated at `charWidth` a character. The block
-// holding document position `caret`, else the one that carried the row, carries it; with
-// `hide`, the others are hidden and count no line.
-std::shared_ptr<LineGeometry> gatherLine(const QTextBlock& first, int caret, qreal charWidth, bool hide);
+// of its blocks points at; unlaid pieces are estimated by `measure`. The block holding document
+// position `caret`, else the one that carried the row, carries it; with `hide`, the others are
+// hidden and count no line.
+std::shared_ptr<LineGeometry> gatherLine(const QTextBlock& first, int caret, const CharMeasure& measure, bool hide);
 
 // The block of piece i of the line that `piece` belongs to.
 QTextBlock pieceBlock(const QTextBlock& piece, int i);

@@ -922,6 +922,10 @@ void RichTextBox::replaceAll(const std::function<void(const RunSink&)>& produce,
     c.beginEditBlock();
     c.select(QTextCursor::Document);
     c.removeSelectedText();
+    // The block left is the old text's last one, with its mark: a line held in pieces there
+    // left it continuing a line before it that is no more, and the new text's first line was
+    // joined to nothing, taking the text before a cut of the next long line with it.
+    setContinues(doc->firstBlock(), false);
     colors_.clear();
     headColor_ = emptyColor;  // the typing colour of an empty text
     produce([&](const QString& text, int color) {

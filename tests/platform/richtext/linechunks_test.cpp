@@ -67,6 +67,20 @@ TEST_F(LinePiecesTest, CutsFallAfterBlanksWithinReachAndNeverInsideACharacter) {
     }
 }
 
+// A page loaded into a box whose text ended in a line held in pieces comes in whole: the block
+// left of the old text kept its mark of a piece that goes on a line, and the new first line was
+// joined to nothing, losing the new text up to the first cut of the next long line.
+TEST_F(LinePiecesTest, APageLoadedAfterOneEndingInALongLineComesInWhole) {
+    RichTextBox box;
+    box.setText("<p>old</p>\r\n" + minified(9000));
+    ASSERT_FALSE(pieceStarts(box).isEmpty());
+    const QByteArray page = "<p>one</p>\r\n" + minified(6000).toLatin1() + "\r\n<p>end</p>";
+    ASSERT_TRUE(box.loadFile(writeFile("page.html", page), rtfText));
+    EXPECT_EQ(box.text().toLatin1(), page);
+    EXPECT_EQ(box.lineCount(), 3);
+    expectWellCut(box);
+}
+
 // Random edits of every kind, over and around the places where pieces meet: the text, its
 // lines and the offsets stay those of the plain string, and the pieces stay well cut.
 TEST_F(LinePiecesTest, EditsAnywhereKeepTheTextLinesAndOffsetsOfTheWholeLine) {

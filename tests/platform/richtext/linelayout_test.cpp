@@ -11,6 +11,8 @@
 #include <QTextBlock>
 
 #include <memory>
+#include <random>
+#include <string>
 
 #include "editortext.h"
 #include "fixture.h"
@@ -240,6 +242,120 @@ TEST_F(LineLayoutTest, NotWrappedTheScrollRangeFollowsTheWidestLineAsItNarrowsOr
     EXPECT_EQ(box.horizontalScrollBar()->maximum(), 0);
     box.setSelStart(0);
     expectLaidOutAfresh("wrapped");
+}
+
+// A line of words, tags and tabs, as lines joined from an indented page are.
+QString wordsAndTabs(std::mt19937& rng, int length) {
+    QString text;
+    while (text.size() < length) {
+        switch (rng() % 6) {
+        case 0: text += QStringLiteral("<b>"); break;
+        case 1: text += QStringLiteral("</td> "); break;
+        case 2: text += u'\t'; break;
+        default: text += QStringLiteral("word%1 ").arg(rng() % 1000);
+        }
+    }
+    text.truncate(length);
+    return text;
+}
+
+// Lines of 5,000 characters and more are held in pieces, each laid out on its own. After every
+// kind of edit, at the places where pieces meet too, the view scrolls as far as the lines held
+// whole reach and, wrapped, over as many rows: the width came up short by up to two tab stops,
+// and wrapped lines took a row more or less where an edit moved, joined or cut pieces.
+TEST_F(LineLayoutTest, LongLinesKeepTheWidthAndRowsOfTheLineHeldWholeAfterEveryEdit) {
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "not wrapped");
+        std::mt19937 rng(5);
+        model = "<p>one</p>\r\n" + wordsAndTabs(rng, 5000) + "\r\n<p>two</p>\r\n" + wordsAndTabs(rng, 6000) + "\r\n<p>end</p>";
+        show(model, wrapped, QSize(700, 300));
+        // Each editor scrolled across the whole of its text, as a person drags the scroll bars:
+        // every piece is laid out, as every line of Qt's own editor is.
+        auto scrollThrough = [](QPlainTextEdit* e) {
+            for (QTextBlock b = e->document()->firstBlock(); b.isValid(); b = b.next()) (void)e->cursorRect(QTextCursor(b));
+            QScrollBar* bar = e->horizontalScrollBar();
+            for (int x = 0; x <= bar->maximum(); x += bar->pageStep()) {
+                bar->setValue(x);
+                QApplication::processEvents();
+            }
+            bar->setValue(0);
+        };
+        auto expectAsHeldWhole = [&](const std::string& when) {
+            ASSERT_EQ(box.text(), model) << when;
+            const auto plain = fresh(model);
+            scrollThrough(plain.get());
+            scrollThrough(&box);
+            QScrollBar* ours = wrapped ? box.verticalScrollBar() : box.horizontalScrollBar();
+            QScrollBar* qts = wrapped ? plain->verticalScrollBar() : plain->horizontalScrollBar();
+            // Wrapped, the pieces are laid out where the one before ended between events.
+            (void)QTest::qWaitFor([&] { return ours->maximum() == qts->maximum(); }, 5000);
+            EXPECT_EQ(ours->maximum(), qts->maximum()) << when;
+        };
+        expectAsHeldWhole("shown");
+        for (int step = 0; step < 30; ++step) {
+            int at = int(rng() % (model.size() + 1));
+            if (at > 0 && model[at - 1] == u'\r') --at;
+            box.setSelStart(at);
+            std::string what;
+            switch (rng() % 7) {
+            case 0: {
+                const QString typed = rng() % 2 ? QStringLiteral("ab") : QStringLiteral(" \t");
+                QTest::keyClicks(&box, typed);
+                model.insert(at, typed);
+                what = "typing";
+                break;
+            }
+            case 1:
+                for (int n = 1 + int(rng() % 8); n > 0 && box.selStart() > 0; --n) {
+                    const int s = box.selStart();
+                    const int gone = model.mid(s - 2, 2) == QStringLiteral("\r\n") ? 2 : 1;
+                    QTest::keyClick(&box, Qt::Key_Backspace);
+                    model.remove(s - gone, gone);
+                }
+                what = "Backspace";
+                break;
+            case 2:
+                for (int n = 1 + int(rng() % 8); n > 0 && box.selStart() < model.size(); --n) {
+                    const int s = box.selStart();
+                    QTest::keyClick(&box, Qt::Key_Delete);
+                    model.remove(s, model.mid(s, 2) == QStringLiteral("\r\n") ? 2 : 1);
+                }
+                what = "Delete";
+                break;
+            case 3: {
+                const QString pasted = rng() % 3 ? wordsAndTabs(rng, int(rng() % 3000)) : wordsAndTabs(rng, 200) + "\r\n" + wordsAndTabs(rng, 300);
+                box.setSelText(pasted);
+                model.insert(at, pasted);
+                what = "paste";
+                break;
+            }
+            case 4:
+                QTest::keyClick(&box, Qt::Key_Return);
+                model.insert(at, QStringLiteral("\r\n"));
+                what = "Enter";
+                break;
+            case 5: {
+                int length = qMin(int(rng() % 3000), int(model.size()) - at);
+                if (length > 0 && at + length < model.size() && model[at + length - 1] == u'\r') --length;
+                box.select(at, length);
+                QTest::keyClick(&box, Qt::Key_Delete);
+                model.remove(at, length);
+                what = "a selection deleted";
+                break;
+            }
+            default: {
+                const int lineEnd = int(model.indexOf(QStringLiteral("\r\n"), at));
+                if (lineEnd < 0) continue;
+                box.setSelStart(lineEnd + 2);
+                QTest::keyClick(&box, Qt::Key_Backspace);
+                model.remove(lineEnd, 2);
+                what = "lines joined";
+            }
+            }
+            expectAsHeldWhole(what + " at " + std::to_string(at));
+            if (HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace
