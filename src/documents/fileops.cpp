@@ -89,10 +89,11 @@ QString relativePathTo(const QString& target) {
                            QStringLiteral("\r\n\r\nThe full path will be used instead."),
                        QStringLiteral("Relative Path"), QString());
         }
-        return target;
+        return addressText(target);
     }
-    if (documentFolder.isEmpty()) return target;
-    return relativePathFrom(documentFolder, target);
+    // Written into the page: a name that is not UTF-8 as the bytes a browser asks for.
+    if (documentFolder.isEmpty()) return addressText(target);
+    return addressText(relativePathFrom(documentFolder, target));
 }
 
 bool fileExists(const QString& path) {

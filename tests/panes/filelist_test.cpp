@@ -760,5 +760,26 @@ TEST_F(FileListTest, CommandsReachTheRowChosenNeverTheNameThatShowsAlike) {
     EXPECT_TRUE(info.contains("\nPath=" + nativePath(latin).toPercentEncoding("/") + "\n")) << info.toStdString();
 }
 
+// A link or a picture inserted from the list for a name that is not UTF-8 names its bytes (%E9),
+// which is what a browser asks the server for; the name as Qt shows it (U+FFFD) is another file.
+TEST_F(FileListTest, InsertWritesANameThatIsNotUtf8AsTheBytesABrowserAsksFor) {
+    diskFile(pathFromNative("site/caf\xe9.html"), "latin page");
+    diskFile(QString::fromUtf8("site/caf\xef\xbf\xbd.html"), "the twin");
+    const QString page = diskFile("site/index.html", "");
+    showSite();
+    DocumentWindow* doc = openDocument(page);
+    ASSERT_NE(doc, nullptr);
+    mainWindow->filList->selectOnly(listRow(pathFromNative("caf\xe9.html")));
+    expectModal("frmHrefAnchor", [](Form& dialog) {
+        auto* link = dynamic_cast<frmHrefAnchor*>(&dialog);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->cboHref->currentText(), "caf%E9.html");
+        link->cmdOk->click();
+    });
+    mainWindow->mnuFileListInsert_Click();
+    EXPECT_TRUE(doc->txtMain->text().contains("href=\"caf%E9.html\"", Qt::CaseInsensitive))
+        << doc->txtMain->text().toStdString();
+}
+
 }  // namespace
 }  // namespace kavrin::test

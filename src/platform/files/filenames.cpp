@@ -77,6 +77,18 @@ QString pathFromNative(const QByteArray& bytes) {
     return out + QString::fromUtf8(bytes.mid(from));
 }
 
+QString addressText(const QString& path) {
+    QString out;
+    out.reserve(path.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (escapedByteAt(path, i))
+            out += u'%' + QString::number(path[i].unicode() - kEscapeBase, 16).toUpper();
+        else
+            out += path[i];
+    }
+    return out;
+}
+
 bool pathExists(const QString& path) {
     struct stat info {};
     return !path.isEmpty() && ::stat(nativePath(path).constData(), &info) == 0;

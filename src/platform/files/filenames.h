@@ -37,6 +37,10 @@ QString canonicalPath(const QString& path);
 void setUrlPath(QUrl& url, const QString& path);
 // The path of a local address, such bytes kept (the inverse of setUrlPath).
 QString urlPath(const QUrl& url);
+// The path as a page's address attribute writes it (a link, a picture's source): each byte that
+// is not UTF-8 as %XX, which a browser asks for as that byte, whatever the page's encoding; the
+// rest as it stands.
+QString addressText(const QString& path);
 // A path Qt made from names it could not decode (U+FFFD where the bytes were), as its file
 // dialogs give them: the one path on disk that Qt shows that way, or "" when there is none or
 // more than one (`alike` then counts the names in the folder where they part). A name that
