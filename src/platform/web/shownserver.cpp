@@ -529,7 +529,11 @@ private:
     qint64 end_ = 0;
 };
 
-ShownServer::ShownServer(ShownDecider decide) : decide_(std::move(decide)) {}
+ShownServer::ShownServer(ShownDecider decide) : decide_(std::move(decide)) {
+    // Counting the files open keeps a descriptor of its own, opened now: a connection that comes
+    // when the process has none to spare is then told from one that comes when it cannot count.
+    (void)spareOpenFiles();
+}
 
 void ShownServer::waiting(Exchange* exchange, bool idle) {
     waiting_.removeOne(exchange);
@@ -573,8 +577,13 @@ void ShownServer::admit(int fd) {
         if (!least) break;
         least->drop();
     }
+    // No room: refused before anything is made for it.
+    if (lacking > 0) {
+        ::close(fd);
+        return;
+    }
     auto* socket = new QTcpSocket(this);
-    if (lacking > 0 || !socket->setSocketDescriptor(fd)) {
+    if (!socket->setSocketDescriptor(fd)) {
         delete socket;
         ::close(fd);
         return;
