@@ -260,6 +260,7 @@ public:
     quint16 port() const { return listener_.port(); }
     void stopListening() { listener_.stop(); }
     qsizetype connections() const { return open_; }
+    qsizetype keptEnded() const { return keptEnded_; }
     // The connection waits for a request from now on (`idle`: it has had an answer).
     void waiting(Exchange* exchange, bool idle);
     // The connection no longer waits (it is being answered, or ends).
@@ -277,6 +278,7 @@ private:
     const ShownDecider decide_;
     QList<Exchange*> waiting_;  // the one that has waited longest first
     qsizetype open_ = 0;
+    qsizetype keptEnded_ = 0;
     LoopbackListener listener_{[this](int fd) { admit(fd); }};
 };
 
@@ -425,6 +427,9 @@ private:
         // What a page shows from outside its site is never taken for another kind of file.
         if (!answer.own) extra += "X-Content-Type-Options: nosniff\r\n";
         if (!answer.sharedWith.isEmpty()) extra += "Access-Control-Allow-Origin: " + answer.sharedWith + "\r\n";
+        // Said with the answer: a kept connection the server ended may be the one the engine has
+        // just taken for its next request, and this engine then refuses the file it retries.
+        if (answer.alone) last_ = true;
         switch (byteRange(head.range, st.st_size, &from, &to)) {
         case RangeKind::Whole: break;
         case RangeKind::Unsatisfiable:
@@ -546,7 +551,9 @@ void ShownServer::waiting(Exchange* exchange, bool idle) {
         if (!longest) longest = e;
         ++idleCount;
     }
-    if (idleCount > kMostIdle) longest->close();
+    if (idleCount <= kMostIdle) return;
+    longest->close();
+    ++keptEnded_;
 }
 
 // The connection whose end costs least: one that has sent no whole head yet (a silent one first,
@@ -639,6 +646,8 @@ QString shownLabel(const QUrl& url) {
 }
 
 qsizetype shownServerConnections() { return running() ? running()->connections() : 0; }
+
+qsizetype shownServerKeptEnded() { return running() ? running()->keptEnded() : 0; }
 
 const ShownPass& shownServerPass() {
     static const ShownPass pass = [] {

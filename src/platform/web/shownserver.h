@@ -32,6 +32,9 @@ struct ShownAnswer {
     QUrl redirect;    // where the file asked for is shown instead; neither: not found
     bool own = false; // a file of the site the label names, sent as a site's own server sends it
     QByteArray sharedWith;  // the one origin besides the label's own that may read it, if any
+    // Nothing more will be asked of the label (a picture shown from a host of its own): its
+    // connection is not kept for a next request.
+    bool alone = false;
 };
 
 // Decides what a request for `path` (absolute, clean) under `label` gets; `foreign` when the
@@ -53,5 +56,8 @@ struct ShownPass {
 const ShownPass& shownServerPass();
 // The connections the server holds now, of whatever kind (for tests).
 qsizetype shownServerConnections();
+// The connections kept for a next request that the server has ended to keep no more of them
+// (for tests).
+qsizetype shownServerKeptEnded();
 
 }  // namespace kavrin

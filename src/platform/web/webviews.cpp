@@ -422,7 +422,8 @@ ShownAnswer decideShown(const QString& label, const QString& path) {
         else type += ";charset=utf-8";
         ::close(fd);
     }
-    return {real, type, {}, false, {}};
+    // A page or a style sheet asks its label for what it names (which is sent on from there).
+    return {real, type, {}, false, {}, !page && !type.startsWith("text/css")};
 }
 
 // What a request of either local scheme gets. The scheme's handler answers by it; the guards ask

@@ -837,6 +837,31 @@ TEST_F(ShownServerTest, AnotherUsersReconnectingFloodLeavesEveryPictureOfABrowse
     stranger.end();
 }
 
+// Each picture from outside the site is shown from a host of its own, asked for once: kept for a
+// next request, their connections filled the server's few kept places, and it ended ones kept
+// under the engine, which could be taking one that moment for its next picture (that picture,
+// retried, then failed in the engine's check of where a file comes from).
+TEST_F(ShownServerTest, PicturesFromOutsideTheSiteLeaveTheConnectionsTheEngineKeepsAlone) {
+    QByteArray album = "<p id=t>album</p>";
+    for (int i = 0; i < 20; ++i) {
+        writeFile(QString("kept/site/p%1.png").arg(i), kDot);
+        album += QString("<img src=\"p%1.png\">").arg(i).toUtf8();
+    }
+    for (int i = 0; i < 200; ++i) {
+        writeFile(QString("kept/outside/q%1.png").arg(i), kDot);
+        album += QString("<img src=\"../outside/q%1.png\">").arg(i).toUtf8();
+    }
+    const QString path = writeFile("kept/site/album.htm", album);
+    WebBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    const qsizetype endedBefore = shownServerKeptEnded();
+    EXPECT_TRUE(loadIn(browser, path));
+    const QString shown = "Array.from(document.images).filter(i => i.complete && i.naturalWidth === 1).length";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run(browser.view(), shown).toInt() == 220; }, 120000));
+    EXPECT_EQ(shownServerKeptEnded() - endedBefore, 0);
+}
+
 // Many clients answered at once, past the 16 connections kept for a next request: each gets its
 // answer whole, however long it takes to read it.
 TEST_F(ShownServerTest, AnswersOnTheirWayArriveWholeWhenManyClientsAreAnsweredAtOnce) {
