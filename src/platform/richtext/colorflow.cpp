@@ -109,6 +109,7 @@ void ColorLayout::layOutFlowing(const QTextBlock& block, bool exact, int budget)
     }
     QTextLayout* layout = block.layout();
     layout->setTextOption(document()->defaultTextOption());
+    qreal reach = 0;
     auto layOut = [&](qreal first) {
         layout->beginLayout();
         qreal y = 0;
@@ -120,6 +121,13 @@ void ColorLayout::layOutFlowing(const QTextBlock& block, bool exact, int budget)
             line.setPosition(QPointF(margin + (isFirst ? first : 0), y));
             y += line.height();
         }
+        // A blank or tab the last row ends in reaches as far as the row lets it: one that would
+        // reach past it hangs there, and what comes after goes to the next row. Measured before
+        // the layout ends, which lets go of the piece's shaped text: asked after, the row's
+        // reach shaped it all again and kept it with the piece, some 35 bytes a character of
+        // every piece flowed (hundreds of megabytes for a line of 20 MB).
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        reach = qMax(last.x() + last.naturalTextWidth(), last.cursorToX(last.textStart() + last.textLength()));
         layout->endLayout();
     };
     layOut(shares ? start : 0);
@@ -147,11 +155,8 @@ void ColorLayout::layOutFlowing(const QTextBlock& block, bool exact, int budget)
         }
     }
     const int lines = document()->lineCount();
-    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
     const qreal oldEnd = d->endX;
-    // A blank or tab the row ends in reaches as far as the row lets it: one that would reach
-    // past it hangs there, and what comes after goes to the next row.
-    d->endX = qMax(last.x() + last.naturalTextWidth(), last.cursorToX(last.textStart() + last.textLength())) - margin;
+    d->endX = reach - margin;
     d->exact = exact;
     d->shares = shares;
     // Its last row hangs when the next piece goes on in it; so does the last row of the piece

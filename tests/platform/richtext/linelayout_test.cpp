@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <malloc.h>
+
 #include <memory>
 #include <random>
 #include <string>
@@ -356,6 +358,31 @@ TEST_F(LineLayoutTest, LongLinesKeepTheWidthAndRowsOfTheLineHeldWholeAfterEveryE
             if (HasFailure()) return;
         }
     }
+}
+
+// What the process's allocations take up now, in bytes.
+double heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+// A long line wrapped keeps, once every piece of it has been laid out, its rows, and lets go of
+// the shaped text each piece was laid out from, as Qt does for its own blocks: kept, it took
+// some 45 bytes a character, and a page of one line of 20 MB held 700 MB more than the line.
+TEST_F(LineLayoutTest, AWrappedLongLineLaidOutWholeHoldsItsRowsAndNotItsShapedText) {
+    std::mt19937 rng(7);
+    const QString line = wordsAndTabs(rng, 400000);
+    const double before = heapInUse();
+    show("<p>one</p>\r\n" + line + "\r\n<p>end</p>", true, QSize(700, 300));
+    // The pieces are laid out between events, each where the one before ended.
+    auto allLaidOut = [&] {
+        for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next())
+            if (b.layout()->lineCount() == 0) return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allLaidOut, 60000));
+    // The text, its copy in CR LF form, its colours and its rows take some 14 bytes a character.
+    EXPECT_LT((heapInUse() - before) / double(line.size()), 30.0) << "bytes held a character of the line";
 }
 
 }  // namespace
