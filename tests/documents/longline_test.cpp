@@ -206,15 +206,6 @@ TEST_F(LongLineTest, TheScrollRangesAfterEditsOfALongLineAreThoseOfTheLineHeldWh
         ASSERT_NE(doc, nullptr);
         RichTextBox* editor = doc->txtMain;
         editor->setFocus();
-        auto scrollThrough = [](QPlainTextEdit* e) {
-            for (QTextBlock b = e->document()->firstBlock(); b.isValid(); b = b.next()) (void)e->cursorRect(QTextCursor(b));
-            QScrollBar* bar = e->horizontalScrollBar();
-            for (int x = 0; x <= bar->maximum(); x += bar->pageStep()) {
-                bar->setValue(x);
-                QApplication::processEvents();
-            }
-            bar->setValue(0);
-        };
         auto expectAsHeldWhole = [&](const char* when) {
             QApplication::processEvents();
             QPlainTextEdit plain;

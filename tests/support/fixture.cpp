@@ -23,6 +23,9 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 
 #include "designwait.h"
@@ -385,6 +388,17 @@ QByteArray KavrinTest::readFile(const QString& path) {
         return {};
     }
     return f.readAll();
+}
+
+void scrollThrough(QPlainTextEdit* editor) {
+    for (QTextBlock b = editor->document()->firstBlock(); b.isValid(); b = b.next())
+        (void)editor->cursorRect(QTextCursor(b));
+    QScrollBar* bar = editor->horizontalScrollBar();
+    for (int x = 0; x <= bar->maximum(); x += bar->pageStep()) {
+        bar->setValue(x);
+        QApplication::processEvents();
+    }
+    bar->setValue(0);
 }
 
 }  // namespace kavrin::test

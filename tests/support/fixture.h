@@ -18,6 +18,7 @@
 #include "platform/forms/commondialog.h"
 #include "platform/forms/form.h"
 
+class QPlainTextEdit;
 class QTimer;
 
 namespace kavrin {
@@ -25,6 +26,10 @@ class RichTextBox;
 }
 
 namespace kavrin::test {
+
+// Scrolls an editor across the whole of its text, as a person drags the scroll bars: every line
+// of it is laid out, as every line of Qt's own editor is.
+void scrollThrough(QPlainTextEdit* editor);
 
 // Sets an editor's text from `marked`, where one "|" marks the caret and two mark the selection.
 void setMarkedText(RichTextBox* editor, const QString& marked);

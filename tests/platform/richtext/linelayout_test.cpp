@@ -271,17 +271,6 @@ TEST_F(LineLayoutTest, LongLinesKeepTheWidthAndRowsOfTheLineHeldWholeAfterEveryE
         std::mt19937 rng(5);
         model = "<p>one</p>\r\n" + wordsAndTabs(rng, 5000) + "\r\n<p>two</p>\r\n" + wordsAndTabs(rng, 6000) + "\r\n<p>end</p>";
         show(model, wrapped, QSize(700, 300));
-        // Each editor scrolled across the whole of its text, as a person drags the scroll bars:
-        // every piece is laid out, as every line of Qt's own editor is.
-        auto scrollThrough = [](QPlainTextEdit* e) {
-            for (QTextBlock b = e->document()->firstBlock(); b.isValid(); b = b.next()) (void)e->cursorRect(QTextCursor(b));
-            QScrollBar* bar = e->horizontalScrollBar();
-            for (int x = 0; x <= bar->maximum(); x += bar->pageStep()) {
-                bar->setValue(x);
-                QApplication::processEvents();
-            }
-            bar->setValue(0);
-        };
         auto expectAsHeldWhole = [&](const std::string& when) {
             ASSERT_EQ(box.text(), model) << when;
             const auto plain = fresh(model);
