@@ -46,10 +46,29 @@
 namespace kavrin::test {
 namespace {
 
-class ShownServerTest : public KavrinTest {};
-
 const QByteArray kDot = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42m"
                                                "P8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==");
+
+// How many of a view's pictures have come and show what they hold.
+const QString kPicturesShown = "Array.from(document.images).filter(i => i.complete && i.naturalWidth === 1).length";
+
+class ShownServerTest : public KavrinTest {
+protected:
+    // A page of `folder`/site with `own` pictures of its site, then `outside` pictures beside it
+    // in `folder`/outside; its path.
+    QString writeAlbum(const QString& folder, int own, int outside) {
+        QByteArray album = "<p id=t>album</p>";
+        for (int i = 0; i < own; ++i) {
+            writeFile(QString("%1/site/p%2.png").arg(folder).arg(i), kDot);
+            album += QString("<img src=\"p%1.png\">").arg(i).toUtf8();
+        }
+        for (int i = 0; i < outside; ++i) {
+            writeFile(QString("%1/outside/q%2.png").arg(folder).arg(i), kDot);
+            album += QString("<img src=\"../outside/q%1.png\">").arg(i).toUtf8();
+        }
+        return writeFile(folder + "/site/album.htm", album);
+    }
+};
 
 // The head of a request for `url`, as the program's own engine sends it (with the pass) or as
 // any other program may (without), with `more` header lines.
@@ -501,8 +520,7 @@ TEST_F(ShownServerTest, TwoThousandSilentConnectionsLeaveBrowseShowingAndFilesSa
         }
     }
     EXPECT_TRUE(loadIn(browser, path));
-    const QString shown = "Array.from(document.images).filter(i => i.complete && i.naturalWidth === 1).length";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return run(browser.view(), shown).toInt() == 50; }, 120000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run(browser.view(), kPicturesShown).toInt() == 50; }, 120000));
     EXPECT_EQ(run(browser.view(), "document.getElementById('t').textContent").toString(), "album");
     QString error;
     const QString saved = workDir + "saved.txt";
@@ -810,16 +828,7 @@ TEST_F(ShownServerTest, TheOwnerOfAConnectionsOtherEndIsToldAlikeByTheKernelAndB
 // and 300 from outside it (each from a host of its own): every picture shows.
 TEST_F(ShownServerTest, AnotherUsersReconnectingFloodLeavesEveryPictureOfABrowsePageShowing) {
     SKIP_UNLESS_ROOT();
-    QByteArray album = "<p id=t>album</p>";
-    for (int i = 0; i < 100; ++i) {
-        writeFile(QString("flooded/site/p%1.png").arg(i), kDot);
-        album += QString("<img src=\"p%1.png\">").arg(i).toUtf8();
-    }
-    for (int i = 0; i < 300; ++i) {
-        writeFile(QString("flooded/outside/q%1.png").arg(i), kDot);
-        album += QString("<img src=\"../outside/q%1.png\">").arg(i).toUtf8();
-    }
-    const QString path = writeFile("flooded/site/album.htm", album);
+    const QString path = writeAlbum("flooded", 100, 300);
     const QUrl url = localPageUrl(path);
     const std::vector<sockaddr_storage> addresses = serverAddresses(url);
     const QByteArray unfinished = "GET / HTTP/1.1\r\nHost: ";
@@ -832,8 +841,7 @@ TEST_F(ShownServerTest, AnotherUsersReconnectingFloodLeavesEveryPictureOfABrowse
     EXPECT_TRUE(loadIn(browser, path));
     const QString complete = "Array.from(document.images).filter(i => i.complete).length";
     EXPECT_TRUE(QTest::qWaitFor([&] { return run(browser.view(), complete).toInt() == 400; }, 120000));
-    const QString shown = "Array.from(document.images).filter(i => i.complete && i.naturalWidth === 1).length";
-    EXPECT_EQ(run(browser.view(), shown).toInt(), 400);
+    EXPECT_EQ(run(browser.view(), kPicturesShown).toInt(), 400);
     stranger.end();
 }
 
@@ -842,23 +850,13 @@ TEST_F(ShownServerTest, AnotherUsersReconnectingFloodLeavesEveryPictureOfABrowse
 // under the engine, which could be taking one that moment for its next picture (that picture,
 // retried, then failed in the engine's check of where a file comes from).
 TEST_F(ShownServerTest, PicturesFromOutsideTheSiteLeaveTheConnectionsTheEngineKeepsAlone) {
-    QByteArray album = "<p id=t>album</p>";
-    for (int i = 0; i < 20; ++i) {
-        writeFile(QString("kept/site/p%1.png").arg(i), kDot);
-        album += QString("<img src=\"p%1.png\">").arg(i).toUtf8();
-    }
-    for (int i = 0; i < 200; ++i) {
-        writeFile(QString("kept/outside/q%1.png").arg(i), kDot);
-        album += QString("<img src=\"../outside/q%1.png\">").arg(i).toUtf8();
-    }
-    const QString path = writeFile("kept/site/album.htm", album);
+    const QString path = writeAlbum("kept", 20, 200);
     WebBrowser browser;
     browser.resize(400, 300);
     browser.show();
     const qsizetype endedBefore = shownServerKeptEnded();
     EXPECT_TRUE(loadIn(browser, path));
-    const QString shown = "Array.from(document.images).filter(i => i.complete && i.naturalWidth === 1).length";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return run(browser.view(), shown).toInt() == 220; }, 120000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run(browser.view(), kPicturesShown).toInt() == 220; }, 120000));
     EXPECT_EQ(shownServerKeptEnded() - endedBefore, 0);
 }
 
