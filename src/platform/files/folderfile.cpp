@@ -81,7 +81,11 @@ FolderFile::Open FolderFile::open(const QString& root, const QString& place, con
     dir_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_ < 0) return say(Open::Failed, systemReason(errno));
     // The folder as opened, not as named: a folder swapped for a link on the way leads elsewhere.
-    if (!within(whereIs(dir_), nativePath(root)))
+    const QByteArray where = whereIs(dir_);
+    if (where.isEmpty())
+        return say(Open::Failed, QStringLiteral("the system does not say where its folder is (no /proc), so it cannot "
+                                                "be told to lie inside the folder searched."));
+    if (!within(where, nativePath(root)))
         return say(Open::Outside, QStringLiteral("its folder is no longer inside the folder searched"));
 
     // What stands at the name is looked at before it is opened: opening a device may do
