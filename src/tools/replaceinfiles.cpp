@@ -65,7 +65,7 @@ QByteArray recordText(const QString& text) {
             const QString character = n > 1 ? QString::fromUtf8(bytes.constData() + i, n) : QString();
             const char32_t code = character.isEmpty() ? 0 : character.toUcs4().value(0);
             const QChar::Category category = QChar::category(code);
-            const bool shows = n > 1 && code != 0xFEFF && category != QChar::Separator_Line &&
+            const bool shows = n > 1 && category != QChar::Separator_Line &&
                                category != QChar::Separator_Paragraph && category != QChar::Other_Control &&
                                category != QChar::Other_Format && category != QChar::Other_NotAssigned &&
                                category != QChar::Other_PrivateUse;

@@ -87,7 +87,7 @@ TEST_F(FolderRunTest, APageSwappedForAnOutsideLinkDuringTheRunIsNeitherReadNorWr
     // The page the link led to was listed through the link, which came first.
     EXPECT_EQ(readFile(site + "real/t.html"), "logo");
     EXPECT_EQ(linesOf(run), (QStringList{
-                                "Skipped\t" + site + "alias.html - its link now leads to \"" + victim +
+                                "Skipped\t" + site + "alias.html - its link now leads to \"" + canonicalPath(victim) +
                                     "\", not to the file it led to when the folder was listed; it was not read",
                                 site + "p1.html\t1",
                                 "Skipped\t" + site + "p2.html - a link was put at its name after the folder was "
@@ -136,9 +136,9 @@ TEST_F(FolderRunTest, EveryLinkThatIsNotFollowedIsListedWithTheReason) {
     run.run();
     EXPECT_EQ(linesOf(run), (QStringList{
                                 site + "a.html\t1",
-                                "Skipped\t" + site + "to-fifo.html - it is a link to \"" + fifo +
+                                "Skipped\t" + site + "to-fifo.html - it is a link to \"" + canonicalPath(fifo) +
                                     "\", outside the folder searched; it was not read",
-                                "Skipped\t" + site + "to-page.html - it is a link to \"" + page +
+                                "Skipped\t" + site + "to-page.html - it is a link to \"" + canonicalPath(page) +
                                     "\", outside the folder searched; it was not read",
                             }));
     EXPECT_EQ(readFile(page), "logo");
