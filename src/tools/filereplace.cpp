@@ -381,6 +381,9 @@ FileReplaceOutcome replaceInFile(const QString& root, const ListedFile& listed, 
                                             : QStringLiteral("you have no permission to write in its folder.");
         return failed(70, QStringLiteral("Cannot save \"%1\": %2").arg(path, why));
     }
+    const QString writtenMeanwhile = QStringLiteral("the file was written to (saved from a document or by another "
+                                                    "program) while it was being replaced, so it was left as it now stands");
+    if (!file.unchanged()) return skipped(writtenMeanwhile);
     // The copy of the old bytes exists before the file changes, or the file does not change.
     if (request.backups && !backUpFile(path, bytes, &outcome)) return outcome;
     FileStamp after;
@@ -389,8 +392,7 @@ FileReplaceOutcome replaceInFile(const QString& root, const ListedFile& listed, 
     case FolderFile::Write::Written:
         break;
     case FolderFile::Write::Changed:
-        return skipped(QStringLiteral("the file was written to (saved from a document or by another program) "
-                                      "while it was being replaced, so it was left as it now stands"));
+        return skipped(writtenMeanwhile);
     case FolderFile::Write::Failed:
         return writeFailure(place, QStringLiteral("Cannot save \"%1\": %2").arg(path, systemReason(code)),
                             r.bytes.size());

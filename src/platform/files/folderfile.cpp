@@ -112,6 +112,11 @@ FolderFile::Open FolderFile::open(const QString& root, const QString& place, con
     return Open::Opened;
 }
 
+bool FolderFile::unchanged() const {
+    struct stat now {};
+    return fd_ >= 0 && ::fstatat(dir_, name_.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && stampOf(now) == stampOf(info_);
+}
+
 FolderFile::Write FolderFile::write(const QByteArray& bytes, FileStamp* written, int* error) {
     auto fail = [&](int code) {
         if (error) *error = code;
@@ -133,9 +138,7 @@ FolderFile::Write FolderFile::write(const QByteArray& bytes, FileStamp* written,
     struct stat made {};
     if (::fstat(work.fd(), &made) != 0) return fail(errno);
 
-    struct stat now {};
-    if (::fstatat(dir_, name_.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || stampOf(now) != stampOf(info_))
-        return Write::Changed;
+    if (!unchanged()) return Write::Changed;
     if (beforeCommit) beforeCommit();
     if (const int code = work.commit(true); code != 0) return fail(code);
     if (written) *written = stampOf(made);

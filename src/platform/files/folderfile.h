@@ -48,6 +48,9 @@ public:
     const struct stat& info() const { return info_; }
     FileStamp stamp() const;
 
+    // Whether the name still holds the file as it was opened (same file, size and time).
+    bool unchanged() const;
+
     // Puts `bytes` in the file's place: a new file with its permissions and owner, written whole
     // in the opened folder, takes the name there, only while the name still holds the file as it
     // was opened (same file, size and time). Changed: it was written to or replaced meanwhile and
