@@ -12,8 +12,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/files/filewrites.h"
+#include "platform/files/folderfile.h"
 #include "platform/files/ownfiles.h"
 #include "platform/files/textfile.h"
+#include "tools/folderwalk.h"
 #include "tools/textsearch.h"
 
 namespace kavrin {
@@ -179,6 +182,14 @@ bool bytesMayHold(const QByteArray& bytes, const ReplaceRequest& request) {
     return false;
 }
 
+// A size as the results say it: "256 MB", "266.3 MB", "900 bytes".
+QString pageSize(qint64 bytes) {
+    constexpr qint64 mb = 1024 * 1024;
+    if (bytes < mb) return QStringLiteral("%1 bytes").arg(bytes);
+    if (bytes % mb == 0) return QStringLiteral("%1 MB").arg(bytes / mb);
+    return QStringLiteral("%1 MB").arg(double(bytes) / double(mb), 0, 'f', 1);
+}
+
 }  // namespace
 
 bool isHtmlPageName(const QString& path) {
@@ -209,6 +220,18 @@ BytesReplaceResult replaceInBytes(const QByteArray& bytes, const ReplaceRequest&
         return r;
     }
     const qsizetype findLength = request.find.size();
+    // Measured before it is made: a page the program could no longer open is not written, and
+    // a run over a page near the limit does not hold two such pages in memory for nothing.
+    qint64 size = bytes.size();
+    for (qsizetype hit : hits)
+        size += encoded.size() - byteLength(QStringView(d.text).mid(hit, findLength), d.encoding);
+    if (size > request.maxSize) {
+        r.status = BytesReplaceResult::Status::Skipped;
+        r.reason = QStringLiteral("the replacements would make it %1, more than the %2 the program opens; "
+                                  "it was left as it was")
+                       .arg(pageSize(size), pageSize(request.maxSize));
+        return r;
+    }
     QByteArray out;
     out.reserve(bytes.size() + hits.size() * (encoded.size() - findLength));
     out.append(bytes.constData(), d.bomSize);
@@ -248,6 +271,8 @@ QString folderOfPath(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
+
+QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)) + u'.'; }
 
 // The number the results list gives a file that could not be read.
 FileReplaceOutcome readFailure(const QString& path, const QString& reason) {
@@ -293,61 +318,86 @@ bool backUpFile(const QString& path, FileReplaceOutcome* failure) {
     return backUpFile(path, bytes, failure);
 }
 
-FileReplaceOutcome replaceInFile(const QString& path, const ReplaceRequest& request) {
+FileReplaceOutcome replaceInFile(const QString& root, const ListedFile& listed, const ReplaceRequest& request) {
+    const QString& path = listed.path;
     FileReplaceOutcome outcome;
-    // Taken before the bytes are read: a save of the page (or another program's write) between
-    // the read and the write must not be written over with what the page held before it.
-    const FileStamp before = fileStampOf(path);
-    QFile file;
+    auto skipped = [&](const QString& reason) {
+        outcome.kind = FileReplaceOutcome::Kind::Skipped;
+        outcome.reason = reason;
+        return outcome;
+    };
+    // Where the file is now: the name itself, or where its link leads (which must still be
+    // inside the folder). Whatever is found there must be the file that was listed.
+    QString place = path;
+    if (listed.link) {
+        place = canonicalPath(path);
+        if (place.isEmpty()) return readFailure(path, QStringLiteral("The link leads to no file any more."));
+    }
+    FolderFile file;
     QString reason;
-    switch (openRegularFile(path, &file, &reason)) {
-    case OpenRead::Opened:
+    switch (file.open(root, place, listed.identity, &reason)) {
+    case FolderFile::Open::Opened:
         break;
-    case OpenRead::NotRegular:
+    case FolderFile::Open::NotRegular:
         // A pipe, a device or a socket (by a link, or put in a page's place since the listing)
         // could hold the run for ever or say something else at every read: it is not a page.
-        outcome.kind = FileReplaceOutcome::Kind::Skipped;
-        outcome.reason = QStringLiteral("it is %1, not a file; it was not read").arg(reason);
-        return outcome;
-    case OpenRead::Failed:
+        return skipped(QStringLiteral("it is %1, not a file; it was not read").arg(reason));
+    case FolderFile::Open::NotListed:
+    case FolderFile::Open::Outside:
+        // Above all a name swapped for a link to a file outside the folder: that file is no page
+        // of this folder, and no copy of it is made here either.
+        if (listed.link)
+            return skipped(QStringLiteral("its link now leads to \"%1\", not to the file it led to when the folder "
+                                          "was listed; it was not read")
+                               .arg(place));
+        return skipped(reason + QStringLiteral("; it was not read"));
+    case FolderFile::Open::Failed:
         return readFailure(path, reason.left(1).toUpper() + reason.mid(1));
     }
-    if (file.size() > maxTextFileSize) {
-        outcome.kind = FileReplaceOutcome::Kind::Skipped;
-        outcome.reason = QStringLiteral("the file is too large (more than %1 MB)").arg(maxTextFileSize / (1024 * 1024));
-        return outcome;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return readFailure(path, file.errorString());
-    file.close();
+    // Taken from the file as opened, before its bytes are read: a save of the page (or another
+    // program's write) between the read and the write must not be written over with what the
+    // page held before it.
+    const FileStamp before = file.stamp();
+    if (before.size > request.maxSize)
+        return skipped(QStringLiteral("the file is too large (more than %1)").arg(pageSize(request.maxSize)));
+    QFile in;
+    if (!in.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return readFailure(path, in.errorString());
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) return readFailure(path, in.errorString());
+    in.close();
+    if (bytes.size() > request.maxSize)
+        return skipped(QStringLiteral("the file is too large (more than %1)").arg(pageSize(request.maxSize)));
 
     const BytesReplaceResult r = replaceInBytes(bytes, request, isHtmlPageName(path));
     if (r.status == BytesReplaceResult::Status::NoHit) return outcome;
-    if (r.status == BytesReplaceResult::Status::Skipped) {
-        outcome.kind = FileReplaceOutcome::Kind::Skipped;
-        outcome.reason = r.reason;
-        return outcome;
-    }
-    QString error;
+    if (r.status == BytesReplaceResult::Status::Skipped) return skipped(r.reason);
     // A backup is only made of a file that is going to be written: a read-only file, or one in a
     // folder that cannot be written, fails here and gets none.
-    const bool fileWritable = mayWrite(path, W_OK);
-    if (!fileWritable || !mayWrite(folderOfPath(path), W_OK | X_OK)) {
-        const QString reason = errno == EROFS  ? QStringLiteral("the volume that holds it is read-only.")
-                               : !fileWritable ? QStringLiteral("the file is read-only.")
-                                               : QStringLiteral("you have no permission to write in its folder.");
-        return failed(70, QStringLiteral("Cannot save \"%1\": %2").arg(path, reason));
+    const bool fileWritable = mayWrite(place, W_OK);
+    if (!fileWritable || !mayWrite(folderOfPath(place), W_OK | X_OK)) {
+        const QString why = errno == EROFS  ? QStringLiteral("the volume that holds it is read-only.")
+                            : !fileWritable ? QStringLiteral("the file is read-only.")
+                                            : QStringLiteral("you have no permission to write in its folder.");
+        return failed(70, QStringLiteral("Cannot save \"%1\": %2").arg(path, why));
     }
-    if (fileStampOf(path) != before) {
-        outcome.kind = FileReplaceOutcome::Kind::Skipped;
-        outcome.reason = QStringLiteral("the file was written to (saved from a document or by another program) "
-                                        "while it was being replaced, so it was left as it now stands");
-        return outcome;
-    }
+    const QString writtenMeanwhile = QStringLiteral("the file was written to (saved from a document or by another "
+                                                    "program) while it was being replaced, so it was left as it now stands");
+    if (!file.unchanged()) return skipped(writtenMeanwhile);
     // The copy of the old bytes exists before the file changes, or the file does not change.
     if (request.backups && !backUpFile(path, bytes, &outcome)) return outcome;
     FileStamp after;
-    if (!writeFileAtomically(path, r.bytes, &error, &after)) return writeFailure(path, error, r.bytes.size());
+    int code = 0;
+    switch (file.write(r.bytes, &after, &code)) {
+    case FolderFile::Write::Written:
+        break;
+    case FolderFile::Write::Changed:
+        return skipped(writtenMeanwhile);
+    case FolderFile::Write::Failed:
+        return writeFailure(place, QStringLiteral("Cannot save \"%1\": %2").arg(path, systemReason(code)),
+                            r.bytes.size());
+    }
+    emit FileWrites::instance().written(path);
     outcome.kind = FileReplaceOutcome::Kind::Replaced;
     outcome.count = r.count;
     outcome.before = before;

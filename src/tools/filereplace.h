@@ -15,6 +15,9 @@ struct ReplaceRequest {
     QString replacement;
     int flags = 0;         // SearchFlags
     bool backups = false;  // write "<file>.bak" with the old bytes first
+    // The largest file the program opens: a larger one is not read, and a replacement that
+    // would make one larger leaves it as it was.
+    qint64 maxSize = maxTextFileSize;
 };
 
 struct BytesReplaceResult {
@@ -52,10 +55,15 @@ struct FileReplaceOutcome {
     bool endsFolder() const { return kind == Kind::Failed && errorNumber != backupNameTaken; }
 };
 
+struct ListedFile;
+
 // Reads the file, replaces, writes the backup (when asked) and then the file, each atomically:
 // a failure leaves the file whole. A file that holds the text but is not text (NUL bytes, bytes
-// that do not decode) or is too large is Skipped; one without the text gives NoHit either way.
-FileReplaceOutcome replaceInFile(const QString& path, const ReplaceRequest& request);
+// that do not decode), is too large or would grow too large is Skipped; one without the text
+// gives NoHit either way. Only the file the listing found is read and written, where it is inside
+// `root` (the folder searched, as the system resolves it): anything else found at its name, or
+// at the end of its link, when it comes to it is Skipped with the reason.
+FileReplaceOutcome replaceInFile(const QString& root, const ListedFile& file, const ReplaceRequest& request);
 
 // Writes "<path>.bak" holding the file's contents before it changes (`bytes`, or what the file
 // holds now), as writeBackupOf does. False with `failure` (Failed, its number and reason) when

@@ -66,32 +66,43 @@ QStringList TreeWalk::folders(bool subFolders) {
     return list;
 }
 
-QStringList TreeWalk::files(const QString& folder, const QString& pattern) {
+QVector<ListedFile> TreeWalk::files(const QString& folder, const QString& pattern) {
     QStringList patterns;
     for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts)) {
         const QString trimmed = p.trimmed();
         patterns << (trimmed == u"*.*" ? QStringLiteral("*") : trimmed);
     }
-    QStringList list;
+    QVector<ListedFile> list;
     const QString from = withSlash(folder);
     for (const FolderEntry& entry : entriesOf(from, ListWhat::Files)) {
         // Matched as the name shows: the escapes of its bytes match no pattern.
         if (!QDir::match(patterns, shownPath(entry.name))) continue;
-        const QString path = from + entry.name;
+        ListedFile file;
+        file.path = from + entry.name;
+        file.link = isLink(file.path);
         // A FIFO, socket or device is left out as Qt's listing left it out; one reached through a
         // link is listed, and the run says what it is when it comes to it.
         struct stat st;
-        if (::stat(nativePath(path).constData(), &st) != 0) continue;
-        const bool link = isLink(path);
-        if (!link && !S_ISREG(st.st_mode)) continue;
-        if (link && !inside(canonicalPath(path))) continue;
-        if (!firstVisit(path, seenFiles_)) {
+        if (::stat(nativePath(file.path).constData(), &st) != 0) continue;
+        if (!file.link && !S_ISREG(st.st_mode)) continue;
+        if (file.link) {
+            // Named with the rest, so that the user knows it was not searched.
+            const QString target = canonicalPath(file.path);
+            if (!inside(target)) {
+                file.skipped = QStringLiteral("it is a link to \"%1\", outside the folder searched; it was not read")
+                                   .arg(target);
+                list << file;
+                continue;
+            }
+        }
+        file.identity = {quint64(st.st_dev), quint64(st.st_ino)};
+        if (!firstVisit(file.path, seenFiles_)) {
             // A second name of the same file (a hard link) does not follow it when the file is
             // replaced by a new one; the caller names it then.
-            if (!link) hardLinks_[{quint64(st.st_dev), quint64(st.st_ino)}] << path;
+            if (!file.link) hardLinks_[{quint64(st.st_dev), quint64(st.st_ino)}] << file.path;
             continue;
         }
-        list << path;
+        list << file;
     }
     return list;
 }

@@ -6,10 +6,21 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <utility>
 
+#include "platform/files/folderfile.h"
+
 namespace kavrin {
+
+// A file as the listing found it.
+struct ListedFile {
+    QString path;           // the folder as given, then the names below it
+    FileIdentity identity;  // the file the name led to (through a link)
+    bool link = false;      // the name itself is a link
+    QString skipped;        // why the run leaves it unread ("" for a file to replace)
+};
 
 class TreeWalk {
 public:
@@ -20,8 +31,9 @@ public:
     // below it breadth first, each level in name order.
     QStringList folders(bool subFolders);
     // The files of one folder whose names match the pattern (without regard to case; "*.*" is
-    // every file), in name order, leaving out files already listed through another name.
-    QStringList files(const QString& folder, const QString& pattern);
+    // every file), in name order, leaving out files already listed through another name. A
+    // link that leads outside the folder, or nowhere, is listed with the reason it is skipped.
+    QVector<ListedFile> files(const QString& folder, const QString& pattern);
 
     // The other names (hard links) of a listed file that files() passed over, so far.
     QStringList otherNamesOf(const QString& path) const;

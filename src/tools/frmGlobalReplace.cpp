@@ -227,7 +227,7 @@ void frmGlobalReplace::addEntry(const ReplaceEntry& entry) {
     resultCount = int(entries_.size());
 }
 
-int frmGlobalReplace::replaceInDocument(DocumentWindow* doc) {
+int frmGlobalReplace::replaceInDocument(DocumentWindow* doc, ReplaceEntry::Kind kind) {
     lblStatus->setText(doc->filePath);
     lblStatus->repaint();
     RichTextBox* editor = doc->txtMain;
@@ -266,7 +266,7 @@ int frmGlobalReplace::replaceInDocument(DocumentWindow* doc) {
 
     const int count = int(hits.size());
     totalReplacements += count;
-    addEntry({ReplaceEntry::Kind::Replaced, doc->filePath, count, 0, QString()});
+    addEntry({kind, doc->filePath, count, 0, QString()});
     return count;
 }
 
@@ -318,13 +318,16 @@ void frmGlobalReplace::startJournal(const QString& folder, bool subFolders) {
     const auto oneLine = [](QString text) {
         return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
     };
-    const QString header = QStringLiteral("Extended Replace of \"%1\" with \"%2\" in %3 (%4%5), started %6\n")
-                               .arg(oneLine(request_.find), oneLine(request_.replacement),
-                                    QDir::toNativeSeparators(folder), filterText,
-                                    subFolders ? QStringLiteral(" and its sub-folders") : QString(),
-                                    QDateTime::currentDateTime().toString(Qt::ISODate));
+    const QByteArray header = QStringLiteral("Extended Replace of \"%1\" with \"%2\" in ")
+                                  .arg(oneLine(request_.find), oneLine(request_.replacement))
+                                  .toUtf8() +
+                              recordText(folder) +
+                              QStringLiteral(" (%1%2), started %3\n")
+                                  .arg(filterText, subFolders ? QStringLiteral(" and its sub-folders") : QString(),
+                                       QDateTime::currentDateTime().toString(Qt::ISODate))
+                                  .toUtf8();
     // Without a record the run goes on all the same: its results show when it ends.
-    journal_.start(replaceJournalPath(), header.toUtf8());
+    journal_.start(replaceJournalPath(), header);
 }
 
 void frmGlobalReplace::journalLines(const QVector<ReplaceEntry>& entries, qsizetype from) {
@@ -333,7 +336,7 @@ void frmGlobalReplace::journalLines(const QVector<ReplaceEntry>& entries, qsizet
     for (qsizetype i = from; i < entries.size(); ++i) {
         // Replaced in its window once the run has ended: recorded then.
         if (entries[i].kind == ReplaceEntry::Kind::InDocument) continue;
-        lines += entries[i].line().toUtf8() + '\n';
+        lines += entries[i].recordLine() + '\n';
     }
     if (!lines.isEmpty()) journal_.add(lines);
 }
@@ -356,14 +359,15 @@ void frmGlobalReplace::folderRunEnded() {
                 if (isUntitledPath(doc->filePath) || canonicalPath(doc->filePath) != canonical) continue;
                 if (!holder || !doc->fileSaved) holder = doc;
             }
-            // The window holds the user's edits: the replacement goes in there.
+            // The window holds the user's edits: the replacement goes in there, and the file
+            // stays as it is until the page is saved.
             if (holder) {
-                replaceInDocument(holder);
+                replaceInDocument(holder, ReplaceEntry::Kind::InWindow);
                 continue;
             }
             // Its window went meanwhile: the file is as the user left it, and is replaced as
             // every other file was.
-            const FileReplaceOutcome outcome = replaceInFile(entry.path, request_);
+            const FileReplaceOutcome outcome = run->replaceHeld(entry.path);
             if (const std::optional<ReplaceEntry> done = entryFor(entry.path, outcome)) {
                 if (done->kind == ReplaceEntry::Kind::Replaced) {
                     rewritten << entry.path;

@@ -88,7 +88,7 @@ private:
     void enableFolderControls(bool on);
     void addEntry(const ReplaceEntry& entry);
     // Replaces in one document as one undo step; the number of replacements.
-    int replaceInDocument(DocumentWindow* doc);
+    int replaceInDocument(DocumentWindow* doc, ReplaceEntry::Kind kind = ReplaceEntry::Kind::Replaced);
     void startFolderRun(const QString& folder, bool subFolders);
     void folderStep(const std::function<void(bool)>& then);
     void folderRunEnded();

@@ -14,6 +14,7 @@
 
 #include "platform/files/textfile.h"
 #include "tools/filereplace.h"
+#include "tools/folderwalk.h"
 
 namespace kavrin {
 
@@ -26,6 +27,7 @@ struct ReplaceEntry {
         Skipped,     // holds the text but was left alone, for `reason`
         Failed,      // could not be read or written, `errorNumber` and `reason`
         InDocument,  // open with unsaved changes: the replacement belongs in its window
+        InWindow,    // replaced in the window that holds it, `count` times; the file is as it was
     };
     Kind kind = Kind::Replaced;
     QString path;
@@ -33,9 +35,17 @@ struct ReplaceEntry {
     int errorNumber = 0;
     QString reason;
 
-    // "path<TAB>count", "Error n<TAB>path - reason" or "Skipped<TAB>path - reason".
+    // "path<TAB>count", "Error n<TAB>path - reason", "Skipped<TAB>path - reason" or
+    // "path<TAB>count - replaced in its window only; ...".
     QString line() const;
+    // The line as the record on disk keeps it: the same, with each byte of the path (and the
+    // reason) that is not printable or not UTF-8 escaped (\xE9, \n, a backslash as \\), so that
+    // every file has one line that names it exactly.
+    QByteArray recordLine() const;
 };
+
+// `text` (a path, or a text that holds paths) with what the record escapes escaped.
+QByteArray recordText(const QString& text);
 
 // The entry a file gets for what happened to it; none (nullopt) when it did not hold the text.
 std::optional<ReplaceEntry> entryFor(const QString& path, const FileReplaceOutcome& outcome);
@@ -68,12 +78,16 @@ struct FolderReplaceRun {
     bool step();
     // Every step, one after another.
     void run();
+    // Replaces in a file the run listed as InDocument, as every other file was replaced (the
+    // window that held it has gone since).
+    FileReplaceOutcome replaceHeld(const QString& path);
 
 private:
     std::unique_ptr<TreeWalk> walk_;
     QStringList folders_;
     qsizetype listed_ = -1;  // folders whose files are listed; -1 before the folders are
-    QVector<QStringList> filesByFolder_;
+    QVector<QVector<ListedFile>> filesByFolder_;
+    QHash<QString, ListedFile> heldFiles_;
     qsizetype folderAt_ = 0;  // the folder and file the next replacement is in
     qsizetype fileAt_ = 0;
 };

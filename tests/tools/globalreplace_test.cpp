@@ -255,7 +255,14 @@ TEST_F(GlobalReplaceTest, OpenDocumentsKeepTheirEditsAndSavedOnesMayBeReloaded) 
     EXPECT_EQ(saved->txtMain->text(), "<p>new</p>\r\n");
     EXPECT_TRUE(saved->fileSaved);
     EXPECT_EQ(kept->txtMain->text(), "<p>new</p>\r\n");
-    EXPECT_EQ(lines, (QStringList{site + "edited.html\t1", site + "kept.html\t1", site + "saved.html\t1"}));
+    // The results and the record on disk say which file changed on disk and which in its window only.
+    const QString inWindow = " - replaced in its window only; the file on disk is as it was until the page is saved";
+    EXPECT_EQ(lines, (QStringList{site + "edited.html\t1" + inWindow, site + "kept.html\t1", site + "saved.html\t1"}));
+    QStringList record = QString::fromUtf8(readFile(replaceJournalPath())).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(record.size(), 5);
+    record.removeFirst();
+    record.removeLast();
+    EXPECT_EQ(record, (QStringList{site + "kept.html\t1", site + "saved.html\t1", site + "edited.html\t1" + inWindow}));
 
     // No keeps the window's text as it was.
     f->txtFind->setText("new");
