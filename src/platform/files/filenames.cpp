@@ -172,20 +172,22 @@ QString shownPath(const QString& path) {
 
 QString pathBehindLossyName(const QString& path, int* alike) {
     if (alike) *alike = 0;
-    // Qt also drops a leading EF BB BF from a name, which leaves no mark but a name that is not
-    // there: such a name is looked for as well.
+    // Qt also drops a leading EF BB BF from a name, which leaves no mark: "bom.html" may be
+    // "\xef\xbb\xbfbom.html", or either of the two when both are there. So a folder's name is
+    // looked for when it is not there as such, and the file's always.
     const auto there = [](const QString& p) {
         struct stat info {};
         return ::lstat(nativePath(p).constData(), &info) == 0;
     };
-    if (!path.contains(QChar(QChar::ReplacementCharacter)) && there(path)) return {};
     // Name by name: a folder's name may have been decoded the same way.
     QString found;
     const QList<QStringView> names = QStringView(path).split(u'/');
     for (qsizetype k = 0; k < names.size(); ++k) {
         const QString name = names[k].toString();
         const QString folder = k == 0 ? QString() : found + u'/';
-        if (name.isEmpty() || (!name.contains(QChar(QChar::ReplacementCharacter)) && there(folder + name))) {
+        const bool last = k == names.size() - 1;
+        if (name.isEmpty() ||
+            (!last && !name.contains(QChar(QChar::ReplacementCharacter)) && there(folder + name))) {
             found = folder + name;
             continue;
         }

@@ -44,9 +44,11 @@ QString urlPath(const QUrl& url);
 // and so "%", "#", "?" and control characters (a line break); the rest, "/" too, as it stands.
 QString addressText(const QString& path);
 // A path Qt made from names it could not decode (U+FFFD where the bytes were, or a leading
-// EF BB BF dropped as a byte-order mark), as its file dialogs give them: the one path on disk that Qt shows that way, or "" when there is none or
+// EF BB BF dropped as a byte-order mark), as its file dialogs give them: the one path on disk
+// that Qt shows that way (`path` itself when it is the only one), or "" when there is none or
 // more than one (`alike` then counts the names in the folder where they part). A name that
-// really holds U+FFFD counts too: by the name alone the two cannot be told apart.
+// really holds U+FFFD, or really lacks the mark, counts too: by the name alone the two cannot
+// be told apart.
 QString pathBehindLossyName(const QString& path, int* alike = nullptr);
 
 // A path as text kept in a text file (the settings, a project file), and back: the path itself
