@@ -385,12 +385,14 @@ TEST_F(NameTwinsTest, TheCommandLineAndReopenOpenTheFileOfEveryShapeOfName) {
     EXPECT_EQ(readFile(beside), "<p>beside</p>\r\n");
     expected[real] = readFile(real);
 
-    // Reopen, each entry in turn, opens the same files.
+    // Reopen in the next run, each entry in turn, opens the same files.
+    ASSERT_TRUE(exitProgram());
+    newRun();
+    start();
     const QStringList recent = mainWindow->recentFiles();
     QStringList sorted = recent;
     sorted.sort();
     EXPECT_EQ(sorted, expected.keys());
-    for (DocumentWindow* doc : documentWindows()) doc->unload();
     ASSERT_EQ(Form::documentCount(), 0);
     for (const QString& path : recent) {
         mainWindow->mnuFileReopenArr_Click(int(mainWindow->recentFiles().indexOf(path)));
