@@ -48,6 +48,7 @@ int utf8SequenceAt(const QByteArray& bytes, qsizetype i) {
 // Valid UTF-8 as text, a leading EF BB BF kept as U+FEFF: Qt's own decoding drops it as a
 // byte-order mark, which turns "\xef\xbb\xbfbom.html" into the name of "bom.html".
 QString decodeKeepingMark(QByteArrayView bytes) {
+    if (!bytes.startsWith("\xef\xbb\xbf")) return QString::fromUtf8(bytes);
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
