@@ -561,7 +561,8 @@ void mdiMain::setTreePath(const QString& path) {
     if (!treMain || !files) return;
     QString wanted = path.trimmed();
     if (!wanted.startsWith(QLatin1Char('/'))) return;
-    wanted = QDir::cleanPath(wanted);
+    // ".." as the system takes it: up from where a link leads.
+    wanted = absolutePath(wanted);
     if (!folderExistsBounded(wanted)) return;
     const int index = volumeIndexOf(volumes_, wanted);
     if (index < 0 || !treMain->topLevelItemCount()) return;
