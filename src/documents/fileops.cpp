@@ -109,13 +109,15 @@ bool folderExists(QString& path) {
 }
 
 QString fileOfChosenName(const QString& chosen, const QString& verb, const QString& title) {
-    if (!chosen.contains(QChar(QChar::ReplacementCharacter))) return chosen;
     int alike = 0;
     const QString behind = pathBehindLossyName(chosen, &alike);
     if (alike > 1) {
-        msgBox("The file '" + chosen + "' cannot be " + verb + " by this name: its name holds characters that are "
-               "not UTF-8, and " + QString::number(alike) + " files in its folder show under it. The file list "
-               "keeps each name apart: work from there, or rename one of them.",
+        const QString why = chosen.contains(QChar(QChar::ReplacementCharacter))
+                                ? QStringLiteral("its name holds characters that are not UTF-8, and ")
+                                : QStringLiteral("one name begins with an invisible byte-order mark, and ");
+        msgBox("The file '" + chosen + "' cannot be " + verb + " by this name: " + why + QString::number(alike) +
+                   " files in its folder show under it. The file list keeps each name apart: work from there, or "
+                   "rename one of them.",
                vbExclamation, title);
         return QString();
     }

@@ -46,9 +46,9 @@ bool fileExists(const QString& path);
 bool folderExists(QString& path);
 
 // The file a name chosen in a file dialog stands for. The dialogs show each byte of a name that
-// is not UTF-8 as U+FFFD, so such a name is looked up in its folder; when several names there
-// show alike the user is told, with `verb` ("opened", "saved", ...) and `title`, and the result
-// is "": the program never guesses which file was meant.
+// is not UTF-8 as U+FFFD and drop a leading byte-order mark, so the name is looked up in its
+// folder; when several names there show alike the user is told, with `verb` ("opened",
+// "saved", ...) and `title`, and the result is "": the program never guesses which file was meant.
 QString fileOfChosenName(const QString& chosen, const QString& verb, const QString& title);
 
 // ---- File list, trash, properties, folder picker --------------------------------------------------

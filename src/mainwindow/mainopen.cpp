@@ -30,19 +30,14 @@ QString menuText(const QString& path) {
 
 }  // namespace
 
-void mdiMain::openFile(const QString& requested) {
-    QString path = requested;
-    // Anything that is there but is no file (a folder, a FIFO) is refused further on with the
-    // reason, not called missing.
+void mdiMain::openFile(const QString& path) {
+    // Exactly the name given: one the file dialogs show lossily was matched to its file before
+    // it came here, and any other (the command line, Reopen) names its own bytes, which another
+    // file showing alike does not have. Anything that is there but is no file (a folder, a FIFO)
+    // is refused further on with the reason, not called missing.
     if (!pathExists(path)) {
-        // A name whose bytes are not UTF-8 may come as Qt shows it (a recent-files entry of an
-        // earlier version kept it so): the file it stands for is found in its folder.
-        path = fileOfChosenName(path, QStringLiteral("opened"), QStringLiteral("File Not Found"));
-        if (path.isEmpty()) return;
-        if (!pathExists(path)) {
-            msgBox("The file '" + path + "' does not exist.", vbExclamation, "File Not Found");
-            return;
-        }
+        msgBox("The file '" + shownPath(path) + "' does not exist.", vbExclamation, "File Not Found");
+        return;
     }
     if (Form::documentCount() >= kMaxDocuments) {
         msgBox("You already have 99 documents open.", vbExclamation, appTitle);
@@ -205,7 +200,7 @@ void mdiMain::mnuFileReopenArr_Click(int index) {
     if (index < 0 || index >= mnuFileReopenArr.size()) return;
     const QString path = mnuFileReopenArr[index]->data().toString();
     if (path.isEmpty()) return;
-    if (fileExists(path) || !pathBehindLossyName(path).isEmpty()) {
+    if (fileExists(path)) {
         openFile(path);
         return;
     }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMdiArea>
 #include <QStatusBar>
@@ -21,6 +20,7 @@
 #include "platform/forms/eventwatcher.h"
 #include "platform/forms/msgbox.h"
 #include "platform/system/screen.h"
+#include "platform/files/filenames.h"
 #include "platform/files/filewrites.h"
 #include "platform/files/settingsstore.h"
 #include "platform/files/textfile.h"
@@ -561,7 +561,8 @@ void mdiMain::setTreePath(const QString& path) {
     if (!treMain || !files) return;
     QString wanted = path.trimmed();
     if (!wanted.startsWith(QLatin1Char('/'))) return;
-    wanted = QDir::cleanPath(wanted);
+    // ".." as the system takes it: up from where a link leads.
+    wanted = absolutePath(wanted);
     if (!folderExistsBounded(wanted)) return;
     const int index = volumeIndexOf(volumes_, wanted);
     if (index < 0 || !treMain->topLevelItemCount()) return;
@@ -689,13 +690,17 @@ void mdiMain::populateFileList() {
 
 void mdiMain::fileListFileWritten(const QString& path) {
     if (!filList || !files || files->path().isEmpty()) return;
-    const QFileInfo written(path);
-    const int row = filList->findText(written.fileName());
+    // By the name's bytes (the row's text holds them all): Qt's file classes would read a name
+    // that is not UTF-8 as one that shows alike, and find another row or another folder.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0) return;
+    const int row = filList->findText(path.mid(slash + 1));
     if (row < 0) return;
     // The list's folder, however either of them was named.
-    if (written.absolutePath() != files->path()) {
-        const QString shown = QFileInfo(files->path()).canonicalFilePath();
-        if (shown.isEmpty() || QFileInfo(written.absolutePath()).canonicalFilePath() != shown) return;
+    const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (!samePath(folder, files->path())) {
+        const QString shown = canonicalPath(files->path());
+        if (shown.isEmpty() || !samePath(canonicalPath(folder), shown)) return;
     }
     const FileStamp stamp = fileStampOf(path);
     if (!stamp.known) return;

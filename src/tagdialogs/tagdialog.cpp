@@ -321,7 +321,10 @@ QString TagDialog::browseFile(QLineEdit* field, const QString& title, const QStr
     dialog.filter = filter;
     dialog.flags = kOpenFlags;
     if (!dialog.showOpen()) return {};
-    QString path = dialog.fileName;
+    // The dialog gives a name that is not UTF-8 as it shows it: the address names the file's own
+    // bytes, or none when several files show alike.
+    QString path = fileOfChosenName(dialog.fileName, QStringLiteral("used"), title);
+    if (path.isEmpty()) return {};
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     field->setText(relativePathTo(path));
     return path;

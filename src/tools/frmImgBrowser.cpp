@@ -1,5 +1,7 @@
 #include "tools/frmImgBrowser.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include "documents/fileops.h"
 #include "documents/globals.h"
 #include "mainwindow/mdiMain.h"
+#include "panes/fileitems.h"
 #include "panes/sidepanel.h"
 #include "panes/tagdialogcalls.h"
 #include "platform/files/filesystem.h"
@@ -308,8 +311,17 @@ void frmImgBrowser::dirList_Change() {
     loader_->cancel();
     imageCount = 0;
     imagePaths.clear();
+    // Listed by the names' bytes: Qt's own listing reads a name that is not UTF-8, or one that
+    // begins with EF BB BF, as another file's.
+    QStringList all;
+    for (const FolderEntry& e : listFolder(folder, ListWhat::Files).entries) all << e.name;
     for (const QString& pattern : imagePatterns) {
-        const QStringList names = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        const FilePattern wanted(pattern);
+        QStringList names;
+        for (const QString& name : all)
+            if (wanted.matches(name)) names << name;
+        std::sort(names.begin(), names.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         for (const QString& name : names) {
             if (imageCount == kMaxThumbnails) break;
             imagePaths << folder + name;

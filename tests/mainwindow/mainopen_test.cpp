@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "mainwindow_fixture.h"
+#include "nameshapes.h"
 #include "platform/files/filenames.h"
 #include "platform/system/screen.h"
 
@@ -234,8 +235,9 @@ TEST_F(OpenFileTest, APageWhoseNameIsNotUtf8OpensFromTheListAndTheDialogAndSaves
     const int other = ::open(twin.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(other, 0);
     ::close(other);
+    expectOpen(shown);
     expectMsgBox("holds characters that are not UTF-8, and 2 files in its folder show under it", vbOK);
-    mainWindow->openFile(shown);
+    mainWindow->mnuFileOpen->trigger();
     EXPECT_EQ(Form::documentCount(), 1);
     ASSERT_EQ(::unlink(twin.constData()), 0);
 
@@ -340,6 +342,82 @@ TEST_F(NameTwinsTest, TheCommandLineAndReopenAfterARestartReachTheNameGiven) {
     typeAndSave(activeDocument(), "<h1>Menu</h1>");
     EXPECT_EQ(readFile(latin), "<h1>Menu</h1><p>latin</p>\r\n");
     EXPECT_EQ(readFile(twin), "<p>twin</p>\r\n");
+}
+
+// Every shape of name from the command line opens its own file, and so does Reopen afterwards:
+// never one whose name shows alike or is what is left of it as text, and "lnk/../page.html"
+// is the page above where lnk leads, as for every other program.
+TEST_F(NameTwinsTest, TheCommandLineAndReopenOpenTheFileOfEveryShapeOfName) {
+    QDir::setCurrent(workDir + "names");
+    QStringList arguments;
+    QMap<QString, QByteArray> expected;  // path -> text
+    for (const NameShape& shape : nameShapes()) {
+        const QString path = writeFile("names/" + pathFromNative(shape.name), shapeText(shape.name));
+        arguments << pathFromNative(shape.name);
+        expected[path] = shapeText(shape.name);
+    }
+    const QString real = writeFile("names/real/page.html", "<p>real</p>\r\n");
+    const QString beside = writeFile("names/page.html", "<p>beside</p>\r\n");
+    ASSERT_TRUE(QDir(workDir + "names/real").mkpath("sub"));
+    ASSERT_EQ(::symlink("real/sub", nativePath(workDir + "names/lnk").constData()), 0);
+    arguments << "lnk/../page.html";
+    expected[real] = "<p>real</p>\r\n";
+    ASSERT_EQ(arguments.size(), 10);
+
+    start(arguments);
+    ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
+    const auto checkOpen = [&](const QString& path) {
+        DocumentWindow* doc = nullptr;
+        for (DocumentWindow* d : documentWindows())
+            if (d->filePath == path) doc = d;
+        EXPECT_NE(doc, nullptr) << nativePath(path).toStdString();
+        if (doc) EXPECT_EQ(doc->txtMain->text().toUtf8(), expected[path]) << nativePath(path).toStdString();
+        return doc;
+    };
+    ASSERT_EQ(Form::documentCount(), 10);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) checkOpen(it.key());
+
+    // Saved where the system has it: the page beside the link is not touched.
+    DocumentWindow* up = checkOpen(real);
+    ASSERT_NE(up, nullptr);
+    typeAndSave(up, "<h1>Up</h1>");
+    EXPECT_EQ(readFile(real), "<h1>Up</h1><p>real</p>\r\n");
+    EXPECT_EQ(readFile(beside), "<p>beside</p>\r\n");
+    expected[real] = readFile(real);
+
+    // Reopen in the next run, each entry in turn, opens the same files.
+    ASSERT_TRUE(exitProgram());
+    newRun();
+    start();
+    const QStringList recent = mainWindow->recentFiles();
+    QStringList sorted = recent;
+    sorted.sort();
+    EXPECT_EQ(sorted, expected.keys());
+    ASSERT_EQ(Form::documentCount(), 0);
+    for (const QString& path : recent) {
+        mainWindow->mnuFileReopenArr_Click(int(mainWindow->recentFiles().indexOf(path)));
+        ASSERT_EQ(Form::documentCount(), 1) << nativePath(path).toStdString();
+        EXPECT_EQ(activeDocument()->filePath, path);
+        EXPECT_EQ(activeDocument()->txtMain->text().toUtf8(), expected[path]) << nativePath(path).toStdString();
+        activeDocument()->unload();
+    }
+
+    // Once the twin has gone its entry leads nowhere: "caf\xe9.html" is not opened instead,
+    // from Reopen nor from the command line.
+    ASSERT_EQ(::unlink(nativePath(twin).constData()), 0);
+    expectMsgBox("no longer exists", vbOK);
+    mainWindow->mnuFileReopenArr_Click(int(mainWindow->recentFiles().indexOf(twin)));
+    EXPECT_EQ(Form::documentCount(), 0);
+    EXPECT_FALSE(mainWindow->recentFiles().contains(twin));
+    ASSERT_TRUE(exitProgram());
+    newRun();
+    expectMsgBox("does not exist", vbOK);
+    start({QString::fromUtf8("caf\xef\xbf\xbd.html")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return runsInTurns() == 0 && allAnswered(); }, 60000));
+    EXPECT_EQ(Form::documentCount(), 0);
+    EXPECT_EQ(readFile(latin), shapeText("caf\xe9.html"));
+    EXPECT_FALSE(pathExists(twin));
+    for (const NameShape& shape : nameShapes()) ::unlink(nativePath(workDir + "names/" + pathFromNative(shape.name)).constData());
 }
 
 TEST_F(NameTwinsTest, ANameTheDialogsShowForBothIsNeverGuessed) {

@@ -49,11 +49,14 @@ TEST_F(StartupTest, CommandLineNamesUpToTenFilesEachArgumentOnePath) {
     EXPECT_EQ(commandLineFiles(arguments), existing);
 
     // A relative path is taken from the current folder; what names no file is kept, for its
-    // opening to say why.
+    // opening to say why. ".." goes up from a folder that is there; from one that is not, the
+    // system finds no file, and neither does the program.
     const QString kept = QDir::currentPath();
     QDir::setCurrent(workDir);
-    EXPECT_EQ(commandLineFiles({"page 1.htm", "nothing.htm", "", "sub/../page 2.htm"}),
-              (QStringList{workDir + "page 1.htm", workDir + "nothing.htm", workDir + "page 2.htm"}));
+    ASSERT_TRUE(QDir(workDir).mkpath("sub"));
+    EXPECT_EQ(commandLineFiles({"page 1.htm", "nothing.htm", "", "sub/../page 2.htm", "none/../page 3.htm"}),
+              (QStringList{workDir + "page 1.htm", workDir + "nothing.htm", workDir + "page 2.htm",
+                           workDir + "none/../page 3.htm"}));
     QDir::setCurrent(kept);
 }
 

@@ -1,4 +1,6 @@
 // The file list and its commands over a temporary folder.
+#include <unistd.h>
+
 #include <QTest>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -6,6 +8,7 @@
 
 #include "documents/docfile.h"
 #include "documents/fileops.h"
+#include "nameshapes.h"
 #include "panes_fixture.h"
 #include "platform/files/filenames.h"
 #include "platform/system/screen.h"
@@ -165,6 +168,70 @@ TEST_F(FileListTest, ASavedFileShowsItsNewSizeAndTimeInTheList) {
     EXPECT_EQ(list->subItem(0, 3),
               QLocale::system().toString(QDateTime::fromSecsSinceEpoch(saved.lastModified().toSecsSinceEpoch()),
                                          QLocale::ShortFormat));
+}
+
+// Each shape of name has a row of its own, which opens its own file and inserts a link a browser
+// follows to that file: nothing of the name is read as an escape, a cut or a byte-order mark.
+TEST_F(FileListTest, EveryShapeOfNameOpensAndLinksItsOwnFile) {
+    for (const NameShape& shape : nameShapes()) diskFile("site/" + pathFromNative(shape.name), shapeText(shape.name));
+    const QString page = diskFile("site/index.html", "");
+    showSite();
+    ASSERT_EQ(mainWindow->filList->count(), nameShapes().size() + 1) << listNames().join('|').toStdString();
+
+    DocumentWindow* doc = openDocument(page);
+    ASSERT_NE(doc, nullptr);
+    for (const NameShape& shape : nameShapes()) {
+        const QString address = pathFromNative(shape.address);
+        mainWindow->filList->selectOnly(listRow(pathFromNative(shape.name)));
+        expectModal("frmHrefAnchor", [&](Form& dialog) {
+            auto* link = dynamic_cast<frmHrefAnchor*>(&dialog);
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(link->cboHref->currentText(), address) << shape.name.toStdString();
+            link->cmdOk->click();
+        });
+        mainWindow->mnuFileListInsert_Click();
+        EXPECT_TRUE(doc->txtMain->text().contains("href=\"" + address + "\"", Qt::CaseInsensitive))
+            << shape.name.toStdString() << ": " << doc->txtMain->text().toStdString();
+    }
+    doc->fileSaved = true;
+    doc->unload();
+
+    for (const NameShape& shape : nameShapes()) {
+        const QString path = site + pathFromNative(shape.name);
+        mainWindow->filList->selectOnly(listRow(pathFromNative(shape.name)));
+        mainWindow->mnuFileListOpen_Click();
+        ASSERT_TRUE(QTest::qWaitFor([] { return runsInTurns() == 0; }, 60000));
+        ASSERT_NE(activeDocument(), nullptr);
+        EXPECT_EQ(activeDocument()->filePath, path) << shape.name.toStdString();
+        EXPECT_EQ(activeDocument()->txtMain->text().toUtf8(), shapeText(shape.name)) << shape.name.toStdString();
+    }
+    EXPECT_EQ(Form::documentCount(), nameShapes().size());
+    for (const NameShape& shape : nameShapes()) ::unlink(nativePath(site + pathFromNative(shape.name)).constData());
+}
+
+// The size is how a user tells two names that show alike apart: a save of one shows on its own
+// row, and only there, in a folder whose name is not UTF-8 either, listed through a link.
+TEST_F(FileListTest, ASaveShowsOnTheRowOfTheNameSavedNotOnItsLookAlike) {
+    const QString latin = diskFile(pathFromNative("site/d\xe9/caf\xe9.html"), QByteArray(1000, 'l'));
+    const QString twin = diskFile(pathFromNative("site/d\xe9/caf\xef\xbf\xbd.html"), QByteArray(1000, 't'));
+    ASSERT_EQ(::symlink("d\xe9", nativePath(site + "here").constData()), 0);
+    showSite();
+    mainWindow->files->setPath(site + "here");
+    ASSERT_EQ(mainWindow->filList->count(), 2);
+    for (const QString& saved : {twin, latin}) {
+        const QString other = saved == twin ? latin : twin;
+        const QString otherSize = mainWindow->filList->subItem(listRow(fileNameOf(other)), 1);
+        DocumentWindow* doc = openDocument(saved);
+        ASSERT_NE(doc, nullptr);
+        QTest::keyClicks(doc->txtMain, QString(30, 'y'));
+        QTest::keyClick(doc->txtMain, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(doc->fileSaved);
+        EXPECT_EQ(mainWindow->filList->subItem(listRow(fileNameOf(saved)), 1), "2KB") << nativePath(saved).toStdString();
+        EXPECT_EQ(mainWindow->filList->subItem(listRow(fileNameOf(other)), 1), otherSize);
+    }
+    ::unlink(nativePath(latin).constData());
+    ::unlink(nativePath(twin).constData());
+    ::rmdir(nativePath(site + pathFromNative("d\xe9")).constData());
 }
 
 // One item whose size changed moves to where the order puts it, past equal ones only when it

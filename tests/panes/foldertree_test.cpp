@@ -2,7 +2,10 @@
 #include <atomic>
 #include <thread>
 
+#include <unistd.h>
+
 #include "panes_fixture.h"
+#include "platform/files/filenames.h"
 #include "platform/forms/propertieswindow.h"
 
 namespace kavrin::test {
@@ -166,6 +169,29 @@ TEST_F(FolderTreeTest, SetTreePathOpensTheWayDownAndSelectsTheFolder) {
     EXPECT_EQ(mainWindow->files->path(), disk);
     EXPECT_EQ(mainWindow->currentFolderKey, disk + "/web/site");
     EXPECT_EQ(PaneTree::image(site), "openfolder");
+}
+
+// A folder whose name begins with the bytes EF BB BF is a node of its own beside the one named
+// without them, and ".." in a path goes up from where a link leads.
+TEST_F(FolderTreeTest, EachFolderIsReachedByItsOwnName) {
+    const QString marked = QString(QChar(0xFEFF)) + "site";
+    makeFolder("web/site/images");
+    makeFolder("web/" + marked);
+    diskFile("web/site/plain.html");
+    diskFile("web/" + marked + "/marked.html");
+    ASSERT_EQ(::symlink("site/images", nativePath(disk + "/web/lnk").constData()), 0);
+    openMainWindow();
+
+    mainWindow->setTreePath(disk + "/web/" + marked);
+    QTreeWidgetItem* own = node(disk + "/web/" + marked);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, node(disk + "/web/site"));
+    EXPECT_EQ(mainWindow->treMain->selectedNode(), own);
+    EXPECT_EQ(listNames(), QStringList{"marked.html"});
+
+    mainWindow->setTreePath(disk + "/web/lnk/..");
+    EXPECT_EQ(mainWindow->treMain->selectedNode(), node(disk + "/web/site"));
+    EXPECT_EQ(listNames(), QStringList{"plain.html"});
 }
 
 TEST_F(FolderTreeTest, ClosingTheBranchOfTheCurrentFolderMakesItsTopCurrent) {

@@ -1,7 +1,14 @@
 // The frame, frameset and inline frame dialogs, each as a new element from the Insert menu and
 // through Edit Tag on an existing start tag.
+#include <unistd.h>
+
+#include <QFile>
+
 #include "documents/globals.h"
+#include "nameshapes.h"
+#include "platform/files/filenames.h"
 #include "platform/forms/commondialog.h"
+#include "platform/forms/msgbox.h"
 #include "platform/forms/dialogsize.h"
 #include "tagdialogs/structure/frmFrame.h"
 #include "tagdialogs/structure/frmFrameset.h"
@@ -127,6 +134,44 @@ TEST_F(FrameDialogsTest, FrameAndFramesetColourButtonsAndBrowseFillTheirFields) 
         d.cmdCancel->click();
     });
     EXPECT_EQ(text(), "");
+}
+
+// Browse takes the file as Qt's dialog shows its name (U+FFFD for a byte that is not UTF-8, a
+// leading byte-order mark gone) and writes the address of that very file; where two names show
+// alike it writes none and says why.
+TEST_F(FrameDialogsTest, BrowseWritesTheAddressOfTheFileChosenWhateverItsName) {
+    for (const NameShape& shape : nameShapes()) writeFile("site/" + pathFromNative(shape.name), shapeText(shape.name));
+    writeFile(pathFromNative("site/one/caf\xe9.html"), "latin");
+    writeFile(pathFromNative("site/one/\xef\xbb\xbf" "bom.html"), "bom");
+    documentFolder = workDir + "site/";
+    QVector<std::pair<QByteArray, QByteArray>> chosen;  // name -> address, "" when refused
+    for (const NameShape& shape : nameShapes()) {
+        const bool alike = shape.name.startsWith("caf\xe9") || shape.name.startsWith("caf\xef") ||
+                           shape.name.endsWith("bom.html");
+        chosen.push_back({shape.name, alike ? QByteArray() : shape.address});
+    }
+    chosen.push_back({"one/caf\xe9.html", "one/caf%E9.html"});
+    chosen.push_back({"one/\xef\xbb\xbf" "bom.html", "one/\xef\xbb\xbf" "bom.html"});
+
+    setDocument("|");
+    fromMenu<frmIFrame>(mainWindow->mnuInsertFloatingFrame, "frmIFrame", [&](frmIFrame& d) {
+        for (const auto& [name, address] : chosen) {
+            d.txtSrc->clear();
+            const QString shown = workDir + "site/" + QFile::decodeName(name);
+            expectDialog("open", [shown](CommonDialog& cdl) {
+                cdl.fileName = shown;
+                return true;
+            });
+            if (address.isEmpty()) expectMsgBox("files in its folder show under it", vbOK);
+            d.cmdBrowse->click();
+            EXPECT_TRUE(allAnswered());
+            EXPECT_EQ(d.txtSrc->text(), pathFromNative(address)) << name.toStdString();
+        }
+        d.cmdOk->click();
+    });
+    EXPECT_TRUE(text().startsWith("<iframe src=\"" + pathFromNative("one/\xef\xbb\xbf" "bom.html") + "\" "));
+    for (const NameShape& shape : nameShapes()) ::unlink(nativePath(workDir + "site/" + pathFromNative(shape.name)).constData());
+    ::unlink(nativePath(workDir + pathFromNative("site/one/caf\xe9.html")).constData());
 }
 
 // ---- Frameset ----

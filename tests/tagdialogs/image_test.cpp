@@ -2,6 +2,7 @@
 // chosen from a saved and from an untitled document, the zoomable preview, the file list's and
 // image browser's ways in, and pictures that cannot be read.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +10,7 @@
 
 #include "fiforelease.h"
 #include "mainwindow/frmDontShow.h"
+#include "platform/files/filenames.h"
 #include "platform/system/screen.h"
 #include "tagdialogs/text/frmImage.h"
 #include "tagtest.h"
@@ -226,6 +228,29 @@ TEST_F(ImageTest, ALongDataAddressSurvivesAnUnchangedEditTag) {
         d.cmdOk->click();
     });
     EXPECT_EQ(text(), "<p><img src=\"" + data + "\" alt=\"" + data + "\"></p>");
+}
+
+// Browse takes a picture as the dialog shows its name (U+FFFD for a byte that is not UTF-8): the
+// source names the picture's bytes, and the preview and size are that picture's.
+TEST_F(ImageTest, BrowseNamesAPictureWhoseNameIsNotUtf8ByItsBytes) {
+    saveInSite();
+    const QString made = picture("site/made.png", 30, 20);
+    const QString latin = workDir + pathFromNative("site/caf\xe9.png");
+    ASSERT_EQ(::rename(nativePath(made).constData(), nativePath(latin).constData()), 0);
+    setDocument("|");
+    insertImage([&](frmImage& d) {
+        expectDialog("open", [&](CommonDialog& cdl) {
+            cdl.fileName = workDir + "site/caf" + QChar(QChar::ReplacementCharacter) + ".png";
+            return true;
+        });
+        d.cmdBrowse->click();
+        EXPECT_EQ(d.txtSrc->text(), "caf%E9.png");
+        EXPECT_EQ(d.imagePath, latin);
+        EXPECT_EQ(d.txtWidth->text(), "30");
+        d.cmdOk->click();
+    });
+    EXPECT_TRUE(text().startsWith("<img src=\"caf%E9.png\"")) << text().toStdString();
+    ::unlink(nativePath(latin).constData());
 }
 
 TEST_F(ImageTest, PictureFromASavedDocumentIsLinkedRelativelyAndZooms) {

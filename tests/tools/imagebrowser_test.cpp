@@ -1,5 +1,7 @@
 // The image browser and its viewer: the grid and zoom arithmetic, reading pictures small and
 // safely, and the window on folders of real pictures.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -12,6 +14,7 @@
 #include "fixture.h"
 #include "mainwindow/mdiMain.h"
 #include "panes/sidepanel.h"
+#include "platform/files/filenames.h"
 #include "platform/files/filesystem.h"
 #include "panes/tagdialogcalls.h"
 #include "qstringprint.h"
@@ -205,6 +208,28 @@ TEST_F(ImageBrowserTest, AFolderLoadsGifsThenJpegsAndBadPicturesStayEmpty) {
 }
 
 // Whatever page is open, the browser starts where the folder tree stands.
+// Pictures are listed by their names' bytes: Qt's own listing read "\xef\xbb\xbfa.gif" as a
+// second "a.gif", and "caf\xe9.gif" as a name that leads to no file.
+TEST_F(ImageBrowserTest, EachPictureIsListedUnderItsOwnName) {
+    writeFile("pics/a.jpg", picture(10, 10, "JPG"));
+    writeFile(pathFromNative("pics/\xef\xbb\xbf" "a.jpg"), picture(20, 20, "JPG"));
+    writeFile(pathFromNative("pics/caf\xe9.jpg"), picture(30, 30, "JPG"));
+    const QString folder = workDir + "pics";
+    browse(folder, [&](frmImgBrowser& b) {
+        EXPECT_EQ(b.imagePaths, (QStringList{folder + "/a.jpg", folder + pathFromNative("/caf\xe9.jpg"),
+                                             folder + pathFromNative("/\xef\xbb\xbf" "a.jpg")}));
+        const int sides[] = {10, 30, 20};
+        for (int k = 0; k < 3; ++k) {
+            b.imgThumb[k]->Click(k);
+            ASSERT_TRUE(waitUntilLoaded(b));
+            EXPECT_EQ(b.panel(2)->text(), "Width: " + QString::number(sides[k])) << k;
+        }
+        b.unload();
+    });
+    ::unlink(nativePath(folder + pathFromNative("/\xef\xbb\xbf" "a.jpg")).constData());
+    ::unlink(nativePath(folder + pathFromNative("/caf\xe9.jpg")).constData());
+}
+
 TEST_F(ImageBrowserTest, ItOpensOnTheFolderSelectedInTheFolderTree) {
     writeFile("tree/a.gif", picture(20, 20, "GIF"));
     writeFile("site/b.gif", picture(20, 20, "GIF"));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QUrl>
 #include <climits>
 #include <cstdlib>
@@ -44,6 +45,14 @@ int utf8SequenceAt(const QByteArray& bytes, qsizetype i) {
     return 0;
 }
 
+// Valid UTF-8 as text, a leading EF BB BF kept as U+FEFF: Qt's own decoding drops it as a
+// byte-order mark, which turns "\xef\xbb\xbfbom.html" into the name of "bom.html".
+QString decodeKeepingMark(QByteArrayView bytes) {
+    if (!bytes.startsWith("\xef\xbb\xbf")) return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 }  // namespace
 
 QByteArray nativePath(const QString& path) {
@@ -69,20 +78,27 @@ QString pathFromNative(const QByteArray& bytes) {
             i += n;
             continue;
         }
-        out += QString::fromUtf8(bytes.mid(from, i - from));
+        out += decodeKeepingMark(QByteArrayView(bytes).sliced(from, i - from));
         out += QChar(char16_t(kEscapeBase + uchar(bytes[i])));
         from = ++i;
     }
-    if (from == 0) return QFile::decodeName(bytes);
-    return out + QString::fromUtf8(bytes.mid(from));
+    return out + decodeKeepingMark(QByteArrayView(bytes).sliced(from));
 }
 
 QString addressText(const QString& path) {
     QString out;
     out.reserve(path.size());
+    const auto escaped = [&out](uint byte) {
+        out += u'%' + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
+    };
     for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i].unicode();
         if (escapedByteAt(path, i))
-            out += u'%' + QString::number(path[i].unicode() - kEscapeBase, 16).toUpper();
+            escaped(c - kEscapeBase);
+        // A browser reads "%" as the start of an escape, cuts the address at "#" and "?", and
+        // drops line breaks and tabs from it: each would ask for another file.
+        else if (c == u'%' || c == u'#' || c == u'?' || c < 0x20 || c == 0x7F)
+            escaped(c);
         else
             out += path[i];
     }
@@ -115,7 +131,18 @@ QString absolutePath(const QString& path) {
         std::free(here);
     }
     // Works on the text alone, so the escapes stay as they are.
-    return QDir::cleanPath(full);
+    if (!full.split(u'/').contains(QStringLiteral(".."))) return QDir::cleanPath(full);
+    // "lnk/../page.html" with lnk leading to real/sub is real/page.html for every other program:
+    // the text before ".." is not the folder it goes up from.
+    qsizetype slash = full.lastIndexOf(u'/');
+    QString name = full.mid(slash + 1);
+    if (name == QLatin1String("..") || name == QLatin1String(".")) {
+        slash = full.size();
+        name.clear();
+    }
+    const QString folder = canonicalPath(full.left(slash + 1));
+    if (folder.isEmpty()) return full;
+    return name.isEmpty() ? folder : QDir::cleanPath(folder + u'/' + name);
 }
 
 QString canonicalPath(const QString& path) {
@@ -146,14 +173,22 @@ QString shownPath(const QString& path) {
 
 QString pathBehindLossyName(const QString& path, int* alike) {
     if (alike) *alike = 0;
-    if (!path.contains(QChar(QChar::ReplacementCharacter))) return {};
+    // Qt also drops a leading EF BB BF from a name, which leaves no mark: "bom.html" may be
+    // "\xef\xbb\xbfbom.html", or either of the two when both are there. So a folder's name is
+    // looked for when it is not there as such, and the file's always.
+    const auto there = [](const QString& p) {
+        struct stat info {};
+        return ::lstat(nativePath(p).constData(), &info) == 0;
+    };
     // Name by name: a folder's name may have been decoded the same way.
     QString found;
     const QList<QStringView> names = QStringView(path).split(u'/');
     for (qsizetype k = 0; k < names.size(); ++k) {
         const QString name = names[k].toString();
         const QString folder = k == 0 ? QString() : found + u'/';
-        if (!name.contains(QChar(QChar::ReplacementCharacter))) {
+        const bool last = k == names.size() - 1;
+        if (name.isEmpty() ||
+            (!last && !name.contains(QChar(QChar::ReplacementCharacter)) && there(folder + name))) {
             found = folder + name;
             continue;
         }

@@ -25,8 +25,10 @@ bool pathExists(const QString& path);
 bool qtNamesPath(const QString& path);
 // True when `path` names a folder (links followed).
 bool isFolderPath(const QString& path);
-// `path` made absolute against the current folder and cleaned of "." and "..", every byte kept
-// (Qt's own absolute paths lose the bytes of a relative name that are not UTF-8).
+// `path` made absolute against the current folder and cleaned of ".", every byte kept (Qt's own
+// absolute paths lose the bytes of a relative name that are not UTF-8). ".." is the system's:
+// the folder above where a link leads, so a path holding it has its folder part resolved on
+// disk, the last name kept as given; where that folder is not there the path stays as written.
 QString absolutePath(const QString& path);
 // The path as Qt would show it (U+FFFD for each byte that is not UTF-8): for matching and
 // showing, never for reaching the file.
@@ -37,14 +39,16 @@ QString canonicalPath(const QString& path);
 void setUrlPath(QUrl& url, const QString& path);
 // The path of a local address, such bytes kept (the inverse of setUrlPath).
 QString urlPath(const QUrl& url);
-// The path as a page's address attribute writes it (a link, a picture's source): each byte that
-// is not UTF-8 as %XX, which a browser asks for as that byte, whatever the page's encoding; the
-// rest as it stands.
+// The path as a page's address attribute writes it (a link, a picture's source), for a browser
+// to ask for exactly that file whatever the page's encoding: each byte that is not UTF-8 as %XX,
+// and so "%", "#", "?" and control characters (a line break); the rest, "/" too, as it stands.
 QString addressText(const QString& path);
-// A path Qt made from names it could not decode (U+FFFD where the bytes were), as its file
-// dialogs give them: the one path on disk that Qt shows that way, or "" when there is none or
+// A path Qt made from names it could not decode (U+FFFD where the bytes were, or a leading
+// EF BB BF dropped as a byte-order mark), as its file dialogs give them: the one path on disk
+// that Qt shows that way (`path` itself when it is the only one), or "" when there is none or
 // more than one (`alike` then counts the names in the folder where they part). A name that
-// really holds U+FFFD counts too: by the name alone the two cannot be told apart.
+// really holds U+FFFD, or really lacks the mark, counts too: by the name alone the two cannot
+// be told apart.
 QString pathBehindLossyName(const QString& path, int* alike = nullptr);
 
 // A path as text kept in a text file (the settings, a project file), and back: the path itself

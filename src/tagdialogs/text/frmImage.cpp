@@ -407,7 +407,9 @@ void frmImage::cmdBrowse_Click() {
     dialog.filter = kImageFilter;
     dialog.flags = kOpenFlags;
     if (!dialog.showOpen()) return;
-    imagePath = QString(dialog.fileName).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString chosen = fileOfChosenName(dialog.fileName, QStringLiteral("used"), dialog.dialogTitle);
+    if (chosen.isEmpty()) return;
+    imagePath = QString(chosen).replace(QLatin1Char('\\'), QLatin1Char('/'));
     txtSrc->setText(relativePathTo(imagePath));
     if (img1.loadPicture(imagePath)) showPictureSize();
     else img1.clear();  // an unreadable file shows an empty preview, not the previous picture

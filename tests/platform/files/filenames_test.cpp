@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <unistd.h>
 
 #include "platform/files/filenames.h"
 
@@ -45,6 +48,76 @@ TEST(FileNamesTest, AnAddressCarriesTheNameByteForByte) {
     setUrlPath(url, utf8);
     EXPECT_EQ(urlPath(QUrl::fromEncoded(url.toEncoded())), utf8);
     EXPECT_EQ(url.path(), utf8);
+}
+
+
+// Qt's decoding drops EF BB BF at the start of a text as a byte-order mark: a name beginning with
+// those bytes then named "bom.html", which is another file.
+TEST(FileNamesTest, ANameBeginningWithTheBytesOfAByteOrderMarkKeepsThem) {
+    const QByteArray names[] = {
+        "\xef\xbb\xbf" "bom.html",
+        "\xef\xbb\xbf\xef\xbb\xbf" "two.html",
+        "caf\xe9\xef\xbb\xbf" "after.html",  // the mark right after a byte that is not UTF-8
+    };
+    for (const QByteArray& bytes : names) {
+        const QString path = pathFromNative(bytes);
+        EXPECT_EQ(nativePath(path), bytes) << bytes.toHex().toStdString();
+        EXPECT_NE(path, pathFromNative(QByteArray(bytes).replace("\xef\xbb\xbf", ""))) << bytes.toHex().toStdString();
+    }
+    EXPECT_EQ(pathFromNative("\xef\xbb\xbf" "bom.html"), QString(QChar(0xFEFF)) + "bom.html");
+}
+
+// What a link or a picture's source holds is read by a browser as an address: each name must
+// come back as the very file it names, and a name holding none of these characters is written
+// as it always was.
+TEST(FileNamesTest, AnAddressWrittenIntoAPageAsksForExactlyTheFileNamed) {
+    const struct {
+        QByteArray name;
+        const char* written;
+    } cases[] = {
+        {"site/caf\xe9.html", "site/caf%E9.html"},
+        {"site/caf\xef\xbf\xbd.html", "site/caf\xef\xbf\xbd.html"},
+        {"site/caf%E9.html", "site/caf%25E9.html"},
+        {"site/A b#c.html", "site/A b%23c.html"},
+        {"what?.html", "what%3F.html"},
+        {"two\nlines.html", "two%0Alines.html"},
+        {"-dash.html", "-dash.html"},
+        {"\xef\xbb\xbf" "bom.html", "\xef\xbb\xbf" "bom.html"},
+        {"../up/caf\xc3\xa9 (1).html", "../up/caf\xc3\xa9 (1).html"},
+    };
+    for (const auto& c : cases) {
+        const QString written = addressText(pathFromNative(c.name));
+        EXPECT_EQ(written, pathFromNative(c.written)) << c.name.toStdString();
+        // What a browser asks for: the address's path, its escapes undone.
+        const QUrl asked = QUrl(QStringLiteral("http://site.localhost/")).resolved(QUrl(written));
+        EXPECT_TRUE(asked.isValid()) << c.name.toStdString();
+        EXPECT_TRUE(asked.query().isEmpty() && asked.fragment().isEmpty()) << c.name.toStdString();
+        const QByteArray name = c.name.mid(c.name.lastIndexOf('/') + 1);
+        EXPECT_TRUE(QByteArray::fromPercentEncoding(asked.path(QUrl::FullyEncoded).toLatin1()).endsWith(name))
+            << c.name.toStdString();
+    }
+}
+
+// ".." goes up from where a link leads, as every other program takes it: "lnk/../page.html",
+// lnk leading to real/sub, is real/page.html, never the page.html beside lnk.
+TEST(FileNamesTest, AnAbsolutePathTakesDotDotAsTheSystemDoes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = canonicalPath(dir.path());
+    ASSERT_TRUE(QDir(root).mkpath("real/sub"));
+    ASSERT_EQ(::symlink("real/sub", nativePath(root + "/lnk").constData()), 0);
+    EXPECT_EQ(absolutePath(root + "/lnk/../page.html"), root + "/real/page.html");
+    EXPECT_EQ(absolutePath(root + "/lnk/.."), root + "/real");
+    EXPECT_EQ(absolutePath(root + "/./real//sub/./x.html"), root + "/real/sub/x.html");
+    // A folder that is not there cannot be gone up from: the path stays as written, and names
+    // no file, rather than the one its text leads to.
+    EXPECT_EQ(absolutePath(root + "/none/../page.html"), root + "/none/../page.html");
+    // Relative to the current folder, bytes that are not UTF-8 kept.
+    const QString kept = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root + "/real/sub"));
+    EXPECT_EQ(absolutePath(pathFromNative("../../lnk/../caf\xe9.html")), root + pathFromNative("/real/caf\xe9.html"));
+    EXPECT_EQ(absolutePath("../x.html"), root + "/real/x.html");
+    QDir::setCurrent(kept);
 }
 
 }  // namespace
