@@ -267,6 +267,7 @@ bool DocumentWindow::applyDesignToSource() {
 
 void DocumentWindow::reloadDesign(const QString& basePath) {
     if (!dhtm) return;
+    dhtm->setSealed(fromWeb);
     dhtm->setDocumentHTML(txtMain->text());
     dhtm->setBaseURL(isUntitled(basePath) ? QString() : basePath);
     dhtmDocPath = basePath;
@@ -325,6 +326,7 @@ void DocumentWindow::switchToBrowse() {
     if (writeOwnFile(preview, bytes) != OwnWrite::Written) preview = writePrivateFile(tempPath, shownAs, bytes);
     else if (!isUntitled(filePath)) removeAtNextStart(preview);
     if (preview.isEmpty()) return;
+    webBrowser->setSealed(fromWeb);
     if (isUntitled(filePath)) {
         webBrowser->showWorkPage(preview);
         return;
