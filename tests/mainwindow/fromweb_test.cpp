@@ -211,5 +211,44 @@ TEST_F(FromWebTest, APageFromTheWebIsShownNothingOfTheUsersDiskUntilSavedUnderAN
     EXPECT_EQ(saved.value("pic").toInt(), 1);
 }
 
+// An untitled page's copy for Browse is one file that every untitled document writes over. A
+// page from the web that frames its own address (spelt with a slash doubled: the engine loads no
+// frame of its own page's very address) reads nothing another document shown since has written.
+TEST_F(FromWebTest, APageFromTheWebReadsNoOtherDocumentsCopyThroughItsOwnAddress) {
+    web.files["/poll"] = {"text/html", "<html><head><title>page</title></head><body><script>\n"
+                                       "let polls = 0;\n"
+                                       "function poll() { const f = document.createElement('iframe');\n"
+                                       "  f.onload = () => { let t = ''; try { t = f.contentDocument.body.textContent; }\n"
+                                       "    catch (e) { t = 'opaque'; } f.remove();\n"
+                                       "    document.title = 'polled ' + ++polls + (t.includes('USERS-' + 'DRAFT') ? ' leaked' : ' none'); };\n"
+                                       "  f.src = location.pathname.replace(/\\/([^/]*)$/, '//$1'); document.body.appendChild(f); }\n"
+                                       "</script><p>probe</p></body></html>"};
+    DocumentWindow* fromWeb = openFromWeb(web.address("/poll"));
+    ASSERT_NE(fromWeb, nullptr);
+    QWebEngineView* page = fromWeb->webBrowser->view();
+    QSignalSpy shown(page, &QWebEngineView::loadFinished);
+    view(fromWeb, 1);
+    ASSERT_TRUE(shown.wait(kWait) || shown.count() > 0);
+    // The page frames its own address once more (as its script could at any time).
+    int polls = 0;
+    auto poll = [&] {
+        const QString done = "polled " + QString::number(++polls);
+        page->page()->runJavaScript("poll()");
+        return QTest::qWaitFor([&] { return page->title().startsWith(done); }, kWait);
+    };
+    ASSERT_TRUE(poll()) << "the page never framed itself";
+    EXPECT_EQ(page->title(), "polled 1 none");
+
+    newDocument();
+    DocumentWindow* draft = activeDocument();
+    ASSERT_NE(draft, fromWeb);
+    draft->txtMain->setText("<p>USERS-DRAFT</p>");
+    QSignalSpy loaded(draft->webBrowser->view(), &QWebEngineView::loadFinished);
+    view(draft, 1);
+    ASSERT_TRUE(loaded.wait(kWait) || loaded.count() > 0);
+    ASSERT_TRUE(poll()) << "the page never framed itself again";
+    EXPECT_EQ(page->title(), "polled 2 none");
+}
+
 }  // namespace
 }  // namespace kavrin::test
