@@ -177,6 +177,8 @@ void saveOnto(const QPointer<DocumentWindow>& doc, const QString& path) {
 
     if (!writeDocumentFile(doc, path)) return;
     doc->filePath = path;
+    // Saved under a name, the page is the user's: shown as the rest of its folder's pages.
+    doc->fromWeb = false;
     if (mainWindow) mainWindow->renameDocumentTab(doc);
     setFileSaved(doc, true);
     doc->setCaption(fileNameOf(path));

@@ -267,6 +267,7 @@ bool DocumentWindow::applyDesignToSource() {
 
 void DocumentWindow::reloadDesign(const QString& basePath) {
     if (!dhtm) return;
+    dhtm->setSealed(fromWeb);
     dhtm->setDocumentHTML(txtMain->text());
     dhtm->setBaseURL(isUntitled(basePath) ? QString() : basePath);
     dhtmDocPath = basePath;
@@ -316,16 +317,25 @@ void DocumentWindow::switchToBrowse() {
     mode = 1;
     // The preview is a copy: the document's own file keeps what the user saved. An untitled
     // page has no folder of its own, so its copy goes with the program's other work files.
-    const QString shownAs =
-        isUntitled(filePath) ? tempPath + QStringLiteral("temp.htm") : filePath + QStringLiteral(".browse");
+    const bool untitled = isUntitled(filePath);
+    const QString shownAs = untitled ? tempPath + QStringLiteral("temp.htm") : filePath + QStringLiteral(".browse");
     const QByteArray bytes = encodeText(txtMain->text(), txtMain->textFormat());
     QString preview = shownAs;
-    // A name beside the page that holds a link or a file of the user's is left alone; a private
-    // copy is shown in its place, with the page's folder as its base for pictures and styles.
-    if (writeOwnFile(preview, bytes) != OwnWrite::Written) preview = writePrivateFile(tempPath, shownAs, bytes);
-    else if (!isUntitled(filePath)) removeAtNextStart(preview);
+    if (untitled && fromWeb) {
+        // A page from the web gets a copy that no other document's is ever written over: its
+        // script may frame its own address, and would read there what another page wrote since.
+        preview = writePrivateFile(tempPath, QStringLiteral("web.htm"), bytes);
+        if (!preview.isEmpty()) browseFiles << preview;
+    } else if (writeOwnFile(preview, bytes) != OwnWrite::Written) {
+        // A name beside the page that holds a link or a file of the user's is left alone; a
+        // private copy is shown in its place, with the page's folder as its base.
+        preview = writePrivateFile(tempPath, shownAs, bytes);
+    } else if (!untitled) {
+        removeAtNextStart(preview);
+    }
     if (preview.isEmpty()) return;
-    if (isUntitled(filePath)) {
+    webBrowser->setSealed(fromWeb);
+    if (untitled) {
         webBrowser->showWorkPage(preview);
         return;
     }

@@ -45,6 +45,9 @@ public:
     QString dhtmDocPath;
     bool mbDontNavigateNow = false;
     bool fileSaved = false;
+    // The text came from the web (Open From The Web) and has not been saved under a name since:
+    // Browse, Design and printing show it with nothing of the user's disk, whatever it names.
+    bool fromWeb = false;
     bool attValueHelp = false;
     bool firstActivate = false;
     int changeLevel = 0;

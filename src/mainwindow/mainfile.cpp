@@ -54,9 +54,10 @@ void routeToFile(QPrinter& printer, const QString& pdfPath) {
 // document's folder, so that it finds its pictures and style sheets there, in its site.
 class RenderedPrint : public QObject {
 public:
+    // A page from the web (`sealed`) prints with nothing of the disk but itself, as Browse shows it.
     static void start(QObject* owner, std::unique_ptr<QPrinter> printer, std::unique_ptr<QTemporaryFile> work,
-                      const QString& documentPath) {
-        new RenderedPrint(owner, std::move(printer), std::move(work), documentPath);
+                      const QString& documentPath, bool sealed) {
+        new RenderedPrint(owner, std::move(printer), std::move(work), documentPath, sealed);
     }
     ~RenderedPrint() override {
         if (!untitled_) showLocalPageAs(shownAs_, QString());
@@ -64,7 +65,7 @@ public:
 
 private:
     RenderedPrint(QObject* owner, std::unique_ptr<QPrinter> printer, std::unique_ptr<QTemporaryFile> work,
-                  const QString& documentPath)
+                  const QString& documentPath, bool sealed)
         : QObject(owner), printer_(std::move(printer)), work_(std::move(work)) {
         const QString file = work_->fileName();
         untitled_ = documentPath.startsWith(QLatin1String("Untitled"));
@@ -83,7 +84,7 @@ private:
         });
         connect(&view_, &QWebEngineView::printFinished, this, [this] { finish(); });
         QTimer::singleShot(kBrowserPrintTimeoutMs, this, [this] { finish(); });
-        view_.load(localPageUrl(shownAs_, untitled_));
+        view_.load(localPageUrl(shownAs_, sealed ? PageReach::Sealed : untitled_ ? PageReach::Alone : PageReach::Site));
     }
 
     void finish() {
@@ -272,7 +273,7 @@ void mdiMain::mnuFilePrintBrowser_Click() {
     if (!work->open()) return;
     work->close();
     if (!writeTextFile(work->fileName(), doc->txtMain->text(), TextFormat{})) return;
-    RenderedPrint::start(this, std::move(printer), std::move(work), doc->filePath);
+    RenderedPrint::start(this, std::move(printer), std::move(work), doc->filePath, doc->fromWeb);
 }
 
 void mdiMain::mnuFileExit_Click() { unload(vbFormCode); }

@@ -194,6 +194,7 @@ void mdiMain::setToDesign() {
         // Only a document coming from another view loads its source: one that already shows
         // the design view (being activated again) keeps what the user designed there.
         if (doc->mode != 2) {
+            doc->dhtm->setSealed(doc->fromWeb);
             const int error = doc->dhtm->setDocumentHTML(doc->txtMain->text());
             if (error != 0)
                 msgBox("Error occurred while loading document: " + loadErrorText(error) + ".", vbCritical, appTitle);

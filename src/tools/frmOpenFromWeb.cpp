@@ -160,6 +160,8 @@ void frmOpenFromWeb::openAsDocument(const QString& text, int encoding) {
     editor->setRedraw(true);
     if (colorOnOpen) colorCodeDocument(doc);
     doc->fileSaved = false;
+    // Its server wrote it: the views show it with nothing of the user's disk until it is saved.
+    doc->fromWeb = true;
     setFileSaved(doc, false);
     ignoreChange = false;
     if (Form::documentCount() == 1) {

@@ -257,6 +257,16 @@ int DhtmlEdit::setDocumentHTML(const QString& html) {
 void DhtmlEdit::setBaseURL(const QString& path) {
     if (baseUrl_ == path) return;
     baseUrl_ = path;
+    reloadShownPage();
+}
+
+void DhtmlEdit::setSealed(bool sealed) {
+    if (sealed_ == sealed) return;
+    sealed_ = sealed;
+    reloadShownPage();
+}
+
+void DhtmlEdit::reloadShownPage() {
     // A page already shown takes its pictures and links from the new place.
     if (!loadPending_ && (ready_ || loading_)) {
         sourceHtml_ = html_;
@@ -297,15 +307,15 @@ void DhtmlEdit::startLoad() {
     // page reads the base back out of what it writes.
     fileBase_.clear();
     if (!baseUrl_.isEmpty() && !baseUrl_.startsWith(QLatin1String("Untitled")))
-        page = withFolderBase(page, designFolderUrl(path).toEncoded(), &fileBase_);
+        page = withFolderBase(page, designFolderUrl(path, sealed_).toEncoded(), &fileBase_);
     // The engine's loader hands a page over in small pieces and lays out what it has after each
     // one, which on a long page costs far more than the page itself. Only the page's opening is
     // loaded (it decides the mode the page is shown in); the page script builds the rest in one
     // go from the text.
     pageText_ = QString::fromUtf8(page);
     token_ = holdLocalPage(pagePrologue(page), token_);
-    noteDesignPage(path, token_, page);
-    const QUrl url = designPageUrl(path, token_);
+    noteDesignPage(path, token_, page, sealed_);
+    const QUrl url = designPageUrl(path, token_, sealed_);
     static_cast<DesignPage*>(view()->page())->expected = url;
     view()->load(url);
 }
@@ -929,7 +939,7 @@ void DhtmlEdit::insertHtml(const QString& openText, const QString& closeText, co
     if (readOnly_) return;
     noteInput();
     // A picture put in from outside the page's site shows as one the page named from the first.
-    noteDesignMarkup(pagePath(), (openText + closeText + extraText).toUtf8());
+    noteDesignMarkup(pagePath(), (openText + closeText + extraText).toUtf8(), sealed_);
     runReporting(QStringLiteral("kv.insertHtml(%1, %2, %3, %4)")
                      .arg(jsString(openText), jsString(closeText), jsString(extraText))
                      .arg(mode));

@@ -140,6 +140,10 @@ public:
     // The address relative links are taken from: a document's path, or "" for none.
     QString BaseURL() const { return baseUrl_; }
     void setBaseURL(const QString& path);
+    // The page came from the web: it is shown nothing of the disk, whatever its markup names
+    // (its server wrote that). A page already shown loads again.
+    void setSealed(bool sealed);
+    bool sealed() const { return sealed_; }
     // The page was changed by the user (or a command) since it was loaded or marked clean, as
     // it last reported; input it has not reported yet counts as a change too.
     bool IsDirty() const;
@@ -212,6 +216,8 @@ protected:
 private:
     friend class DesignBridge;
     void startLoad();
+    // Loads the page shown again (once) to take a new base or seal.
+    void reloadShownPage();
     // The page's own path, which its relative names are found from.
     QString pagePath() const;
     void pageLoaded(bool ok);
@@ -270,6 +276,7 @@ private:
     QString loadedHtml_;   // as the engine wrote it at load
     QString html_;         // as last read
     QString baseUrl_;
+    bool sealed_ = false;
     QString token_;
     QByteArray fileBase_;  // the base address put into the page loaded, "" for none
     QString pageText_;     // the page being loaded, until the page script builds it

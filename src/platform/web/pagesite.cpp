@@ -165,6 +165,7 @@ QString siteFile(const PageSite& site, const QString& path) {
 }
 
 QString displayFile(const PageSite& site, const QString& path) {
+    if (site.sealed) return QString();
     const QString asked = clean(path);
     const QString root = clean(site.root);
     if (asked.isEmpty() || root.isEmpty() || !showable(site, root, asked)) return QString();

@@ -11,7 +11,9 @@
 // sees itself alone.
 //
 // Outside its site a page may still show what its own markup names (displayFile): that comes
-// for display only, from an origin of its own (webviews.cpp).
+// for display only, from an origin of its own (webviews.cpp). A sealed page (one that came from
+// the web) is shown nothing outside itself, named or not: a web page's markup is written by its
+// server, which may name any path of the user's disk.
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,7 @@ struct SiteLimits {
 struct PageSite {
     QString root;        // the site's top folder, or the one file of a page alone
     bool alone = false;  // root is a file, and the whole site
+    bool sealed = false; // alone, and shown nothing outside itself either (displayFile)
     QStringList offLimits;
     // No page reaches into a work folder of the program, of any run, in these: a folder right
     // below one of them that carries the program's mark (isWorkFolder), whatever its name.
@@ -54,7 +57,7 @@ bool siteHolds(const PageSite& site, const QString& path);
 
 // The file to read when the markup of a page of `site` names `path` outside the site, to be
 // shown and not read: "" when it, or what its links lead to, lies under a hidden folder or off
-// limits, or is not a regular file.
+// limits, or is not a regular file, and always for a sealed site.
 QString displayFile(const PageSite& site, const QString& path);
 
 // Opens `realPath` (a path siteFile gave) for reading, refusing a link or anything but a regular

@@ -65,7 +65,7 @@ void WebBrowser::showPageCopy(const QString& copyPath, const QString& shownAs) {
     if (!copyShownAs_.isEmpty() && copyShownAs_ != shownAs) showLocalPageAs(copyShownAs_, QString());
     copyShownAs_ = shownAs;
     showLocalPageAs(shownAs, copyPath);
-    showAddress(localPageUrl(shownAs));
+    showAddress(localPageUrl(shownAs, sealed_ ? PageReach::Sealed : PageReach::Site));
 }
 
 void WebBrowser::endPageCopy() {
@@ -74,7 +74,9 @@ void WebBrowser::endPageCopy() {
     copyShownAs_.clear();
 }
 
-void WebBrowser::showWorkPage(const QString& path) { showAddress(localPageUrl(path, true)); }
+void WebBrowser::showWorkPage(const QString& path) {
+    showAddress(localPageUrl(path, sealed_ ? PageReach::Sealed : PageReach::Alone));
+}
 
 void WebBrowser::showAddress(const QUrl& url) {
     page_->startAfresh();

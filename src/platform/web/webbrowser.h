@@ -29,8 +29,12 @@ public:
     void showPageCopy(const QString& copyPath, const QString& shownAs);
     void endPageCopy();
     // Shows a page the program wrote for itself (an untitled page's copy, a preview), which loads
-    // nothing else from the disk.
+    // nothing else from the disk beside it (only what its markup names outside it, for display).
     void showWorkPage(const QString& path);
+    // The pages showPageCopy and showWorkPage show from here on came from the web: each is
+    // shown with nothing of the disk but itself, whatever its markup names.
+    void setSealed(bool sealed) { sealed_ = sealed; }
+    bool sealed() const { return sealed_; }
     void GoBack();
     void GoForward();
     void Stop();
@@ -59,6 +63,7 @@ private:
     BrowsePage* page_ = nullptr;
     QString home_;
     QString copyShownAs_;
+    bool sealed_ = false;
 };
 
 }  // namespace kavrin

@@ -92,7 +92,7 @@ std::function<QString()>& projectFolder() {
 
 QString siteName(const PageSite& site) {
     static QHash<QString, QString> names;
-    const QString key = (site.alone ? QLatin1String("1") : QLatin1String("0")) + site.root;
+    const QString key = (site.sealed ? QLatin1String("2") : site.alone ? QLatin1String("1") : QLatin1String("0")) + site.root;
     QString& name = names[key];
     if (name.isEmpty()) {
         quint32 words[4];
@@ -257,10 +257,16 @@ bool namedBySite(const QString& site, const QString& path) {
     return names.named.contains(path);
 }
 
-PageSite siteOf(const QString& path, bool alone) {
-    if (alone) return {QDir::cleanPath(QFileInfo(path).absoluteFilePath()), true, {}, {}};
-    return pageSite(path, projectFolder() ? projectFolder()() : QString(), systemSiteLimits());
+PageSite siteOf(const QString& path, PageReach reach) {
+    if (reach == PageReach::Site) return pageSite(path, projectFolder() ? projectFolder()() : QString(), systemSiteLimits());
+    PageSite site;
+    site.root = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    site.alone = true;
+    site.sealed = reach == PageReach::Sealed;
+    return site;
 }
+
+PageReach designReach(bool sealed) { return sealed ? PageReach::Sealed : PageReach::Site; }
 
 // The site named by an address of either scheme (and its name) and the path it asks for; false
 // when the address is not of that shape or names no site.
@@ -562,6 +568,7 @@ private:
                 QString path;
                 if (!splitAddress(url, &site, &path)) return true;
                 path = QDir::cleanPath(path);
+                // A sealed page leads nowhere of the disk: its link reads as a missing page.
                 if (!siteHolds(site, path) && !displayFile(site, path).isEmpty()) {
                     QUrl to = localPageUrl(path);
                     to.setQuery(url.query());
@@ -734,21 +741,22 @@ void guardDesignPage(QWebEnginePage* page) {
 
 void setProjectFolderSource(std::function<QString()> source) { projectFolder() = std::move(source); }
 
-QUrl localPageUrl(const QString& path, bool alone) {
+QUrl localPageUrl(const QString& path, PageReach reach) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return siteAddress(siteName(siteOf(absolute, alone)), absolute);
+    return siteAddress(siteName(siteOf(absolute, reach)), absolute);
 }
 
-QUrl designPageUrl(const QString& path, const QString& token) {
+QUrl designPageUrl(const QString& path, const QString& token, bool sealed) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QUrl url = addressIn(kDesignScheme, kDesignHost, u'/' + siteName(siteOf(absolute, false)) + absolute);
+    QUrl url = addressIn(kDesignScheme, kDesignHost, u'/' + siteName(siteOf(absolute, designReach(sealed))) + absolute);
     url.setQuery(QStringLiteral("design=") + token);
     return url;
 }
 
-QUrl designFolderUrl(const QString& path) {
+QUrl designFolderUrl(const QString& path, bool sealed) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return siteAddress(designLabel(), u'/' + siteName(siteOf(absolute, false)) + absolute).resolved(QUrl(QStringLiteral(".")));
+    return siteAddress(designLabel(), u'/' + siteName(siteOf(absolute, designReach(sealed))) + absolute)
+        .resolved(QUrl(QStringLiteral(".")));
 }
 
 void showLocalPageAs(const QString& shownAs, const QString& copyPath) {
@@ -778,16 +786,16 @@ void dropLocalPage(const QString& token) {
 
 // The design view's page is read as if served from the design view's label at its own path,
 // which is where the folder base it is given leads.
-void noteDesignPage(const QString& path, const QString& token, const QByteArray& html) {
+void noteDesignPage(const QString& path, const QString& token, const QByteArray& html, bool sealed) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString site = siteName(siteOf(absolute, false));
+    const QString site = siteName(siteOf(absolute, designReach(sealed)));
     designPages().insert(token, {designNames(site), {{}, html, siteAddress(designLabel(), u'/' + site + absolute), false}});
 }
 
-void noteDesignMarkup(const QString& path, const QByteArray& html) {
+void noteDesignMarkup(const QString& path, const QByteArray& html, bool sealed) {
     if (html.isEmpty()) return;
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString site = siteName(siteOf(absolute, false));
+    const QString site = siteName(siteOf(absolute, designReach(sealed)));
     siteNames()[designNames(site)].pending.append({{}, html, siteAddress(designLabel(), u'/' + site + absolute), false});
 }
 

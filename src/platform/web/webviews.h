@@ -34,14 +34,18 @@ void guardPageSite(QWebEnginePage* page);
 void guardDesignPage(QWebEnginePage* page);
 // Where the open project lies, asked each time a page's site is decided ("" with none).
 void setProjectFolderSource(std::function<QString()> source);
-// The address a view shows the local file at `path` under, at the server: its site is the page's
-// folder tree, or the project's (see pagesite.h); with `alone`, the file itself and nothing else.
-QUrl localPageUrl(const QString& path, bool alone = false);
+// What of the disk a page shown by a view reaches: its site (the page's folder tree, or the
+// project's, see pagesite.h); the file itself alone, showing what its markup names outside it;
+// or, sealed, the file itself and nothing else at all, as a page that came from the web is shown
+// (its server wrote its markup, and may have named any file of the user's in it).
+enum class PageReach { Site, Alone, Sealed };
+// The address a view shows the local file at `path` under, at the server.
+QUrl localPageUrl(const QString& path, PageReach reach = PageReach::Site);
 // The address the design view loads the page held under `token` from, as if from `path`, and
 // the address of that page's folder at the server, which its relative pictures and style sheets
-// are found from.
-QUrl designPageUrl(const QString& path, const QString& token);
-QUrl designFolderUrl(const QString& path);
+// are found from. Sealed, the page is shown nothing of the disk.
+QUrl designPageUrl(const QString& path, const QString& token, bool sealed = false);
+QUrl designFolderUrl(const QString& path, bool sealed = false);
 // The local path an address of the schemes above (or a file address) stands for, else "".
 QString localPagePath(const QUrl& url);
 // Serves the file at `copyPath` under the name `shownAs` ("" ends it) to the pages of the site
@@ -56,8 +60,8 @@ void dropLocalPage(const QString& token);
 // loaded name, and nothing else: the page held under `token` names what its whole markup `html`
 // (as loaded for the page at `path`) names, read once something outside the site is asked for
 // (or never, dropped with the token); markup the user puts into the page later, what it names.
-void noteDesignPage(const QString& path, const QString& token, const QByteArray& html);
-void noteDesignMarkup(const QString& path, const QByteArray& html);
+void noteDesignPage(const QString& path, const QString& token, const QByteArray& html, bool sealed = false);
+void noteDesignMarkup(const QString& path, const QByteArray& html, bool sealed = false);
 // The character set a page's bytes are shown in: UTF-8 when they are valid UTF-8, else what the
 // page itself declares, else Windows-1252 (the encodings the editor reads files in).
 QByteArray pageContentType(const QByteArray& bytes);
