@@ -262,7 +262,11 @@ void ColorLayout::flowSome() {
     }
     flowScan_ = b.isValid() ? b.blockNumber() : 0;
     flowLater();
-    if (laid) emit flowed();
+    if (!laid) return;
+    // Between events Qt asks nothing: the view hears of the rows counted at once, and may then
+    // follow the caret over a scroll range that holds them.
+    announceSize();
+    emit flowed();
 }
 
 void ColorLayout::sizeChangedLater() const {
