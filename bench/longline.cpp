@@ -1,5 +1,6 @@
 // A page that is one long line (a minified page) of 1, 5 and 20 MB, coloured, lines wrapped and
-// not: opening it; a key at the start, in the middle and at the end of the line; Backspace and
+// not: opening it; Ctrl+End just after, until the caret is in sight; a key at the start, in the
+// middle and at the end of the line; Backspace and
 // Delete in the middle; a 100 KB paste at the start, in the middle and at the end, and the undo
 // of the middle one. Each beside a plain QPlainTextEdit with a syntax highlighter doing the same
 // in the same run, and beside a key in an ordinary page of the same size. Every figure includes
@@ -76,9 +77,9 @@ void note(int mb, bool wrap, const std::string& what, int column, double ms) {
 
 // ---- both editors --------------------------------------------------------------------------
 
-void sendKey(QWidget* w, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+void sendKey(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(w, &press);
     QApplication::sendEvent(w, &release);
 }
@@ -106,6 +107,24 @@ double timed(F&& step) {
     perfRecording(false);
     return ms;
 }
+
+// Times `step` and the events after it until `done` holds (a minute at most).
+template <typename F, typename D>
+double timedUntil(F&& step, D&& done) {
+    QApplication::processEvents();
+    perfRecording(true);
+    QElapsedTimer t;
+    t.start();
+    step();
+    QApplication::processEvents();
+    while (!done() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    perfRecording(false);
+    return ms;
+}
+
+// The caret of a plain editor or ours stands within its view.
+bool caretShown(const QPlainTextEdit* edit) { return edit->viewport()->rect().contains(edit->cursorRect().center()); }
 
 QTemporaryDir& workDir() {
     static QTemporaryDir dir;
@@ -150,6 +169,11 @@ struct Editor {
 
 void runSteps(int mb, bool wrap, int column, const Editor& ed) {
     const int size = ed.length();
+    // Straight after opening, as a person jumps to the end of a page just opened.
+    stepName() = "Ctrl+End";
+    const auto shown = [&] { return caretShown(static_cast<const QPlainTextEdit*>(ed.keys)); };
+    note(mb, wrap, "Ctrl+End, until the caret shows", column,
+         timedUntil([&] { sendKey(ed.keys, Qt::Key_End, QString(), Qt::ControlModifier); }, shown));
     auto at = [&](const char* where) { return where[0] == 's' ? 0 : where[0] == 'm' ? size / 2 : ed.length(); };
     for (const char* where : {"start", "middle", "end"}) {
         ed.caretTo(at(where));

@@ -102,6 +102,7 @@ void editorDragDrop(DocumentWindow*, QDropEvent* event) { takeDocumentDrop(event
 void mdiMain::connectDragAndDrop() {
     filList->onStartDrag = [this](int button) { filList_StartDrag(button); };
     treMain->setAcceptDrops(true);
+    treMain->onDragEnter = [](const QMimeData* data) { return readFileListDrag(data, nullptr); };
     treMain->onDragOver = [this](QDragMoveEvent* event) { treMain_DragOver(event); };
     treMain->onDragLeave = [this] { treMain->setDropHighlight(nullptr); };
     treMain->onDragDrop = [this](QDropEvent* event) { treMain_DragDrop(event); };

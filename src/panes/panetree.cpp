@@ -187,7 +187,12 @@ void PaneTree::setDropHighlight(QTreeWidgetItem* node) {
 }
 
 // The owner decides about every drag; the view's own item moving is never wanted here.
-void PaneTree::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+void PaneTree::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+    // The toolkit sends its moves and the drop only to a widget that took the enter: a drag that
+    // comes in over blank space or a row that takes nothing may still be on its way to a folder.
+    if (onDragEnter && onDragEnter(event->mimeData())) event->accept();
+}
 
 void PaneTree::dragMoveEvent(QDragMoveEvent* event) {
     if (onDragOver)

@@ -69,8 +69,10 @@ public:
     std::function<void()> onClick;
     // A key moved the selection to another node (arrows, Home, End, a letter).
     std::function<void()> onKeySelect;
-    // Drags over the tree, for a tree that accepts drops: the owner accepts or ignores each move
-    // and takes the drop.
+    // Drags over the tree, for a tree that accepts drops: whether the drag carries anything the
+    // owner could take somewhere in the tree; the owner then accepts or ignores each move, by
+    // the node under the pointer, and takes the drop.
+    std::function<bool(const QMimeData* data)> onDragEnter;
     std::function<void(QDragMoveEvent* event)> onDragOver;
     std::function<void()> onDragLeave;
     std::function<void(QDropEvent* event)> onDragDrop;

@@ -1,7 +1,10 @@
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "mainwindow_fixture.h"
 
@@ -41,6 +44,42 @@ TEST_F(MainWindowTest, EveryNamedMenuItemHasAHandlerOrIsDisabled) {
         EXPECT_GT(checked, 120);
         EXPECT_EQ(dead.join(", ").toStdString(), "");
     }
+}
+
+// Help's list of keys names every key a menu item answers to, as a user who reads it learns the
+// keys there: Ctrl+N and F3 worked and were not listed. The windows of pages bring their own.
+TEST_F(MainWindowTest, HelpListsEveryKeyTheMenusAnswerTo) {
+    mdiMain* main = start();
+    main->mnuFileNewBlank->trigger();
+    ASSERT_NE(activeDocument(), nullptr);
+    QFile file(programDir + "Index.html");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    const qsizetype from = page.indexOf("<a name=\"keys\">");
+    ASSERT_GE(from, 0);
+    const QString table = page.mid(from, page.indexOf("</table>", from) - from);
+    // A row's first cell: keys one after another, "/" between keys that do the things listed
+    // the same way, "," between keys that do the same.
+    QSet<QString> listed;
+    static const QRegularExpression row(QStringLiteral("<tr><td>(.*?)</td>"));
+    for (const QRegularExpressionMatch& m : row.globalMatch(table))
+        for (const QString& key : m.captured(1).split(QRegularExpression(QStringLiteral("[/,]"))))
+            listed << QKeySequence::fromString(key.trimmed(), QKeySequence::PortableText).toString(QKeySequence::PortableText);
+    ASSERT_TRUE(listed.contains("Ctrl+O"));
+
+    QStringList missing;
+    int keys = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        for (QAction* action : widget->actions()) {
+            for (const QKeySequence& key : action->shortcuts()) {
+                ++keys;
+                if (!listed.contains(key.toString(QKeySequence::PortableText)))
+                    missing << action->text().remove('&') + " " + key.toString(QKeySequence::PortableText);
+            }
+        }
+    }
+    EXPECT_GE(keys, 14);
+    EXPECT_EQ(missing.join(", ").toStdString(), "");
 }
 
 }  // namespace

@@ -97,6 +97,38 @@ TEST_F(DragDropTest, TheLeftButtonMovesTheFilesAtOnce) {
     EXPECT_EQ(mainWindow->files->path(), disk + "/site");
 }
 
+// A person's drag comes into the tree wherever the pointer crosses its edge, seldom over the row
+// it is meant for: the rows are decided as the pointer moves on.
+TEST_F(DragDropTest, ADragThatEntersOverBlankSpaceStillDropsOnTheFolderItReaches) {
+    diskFile("site/a.htm", "aaa");
+    showSite();
+    selectFiles({"a.htm"});
+    PaneTree* tree = mainWindow->treMain;
+    QWidget* viewport = tree->viewport();
+    const QPoint blank(5, viewport->height() - 3);
+    ASSERT_EQ(tree->itemAt(blank), nullptr);
+    const QPoint folder = pointOf(disk + "/other");
+    std::unique_ptr<QMimeData> data(fileListDragData({site, {"a.htm"}, 1}));
+    const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
+
+    QDragEnterEvent enter(blank, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent overBlank(blank, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &overBlank);
+    EXPECT_FALSE(overBlank.isAccepted());
+    EXPECT_EQ(tree->dropHighlight(), nullptr);
+    QDragMoveEvent overFolder(folder, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &overFolder);
+    EXPECT_TRUE(overFolder.isAccepted());
+    EXPECT_EQ(tree->dropHighlight(), node(disk + "/other"));
+    QDropEvent drop(QPointF(folder), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(other + "a.htm"); }, 20000));
+    EXPECT_EQ(readFile(other + "a.htm"), "aaa");
+    EXPECT_FALSE(QFileInfo::exists(site + "a.htm"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->dropHighlight() == nullptr; }, 20000));
+}
+
 TEST_F(DragDropTest, TheRightButtonAsksWhetherToMoveOrCopy) {
     makeFolder("third");
     diskFile("site/a.htm", "aaa");

@@ -84,13 +84,21 @@ void ColorLayout::refreshFlow(const QTextBlock& block) const {
     if (!block.isValid() || !flowing(block) || flowExact(block)) return;
     // Back to the last piece that is exact, then on from there.
     std::vector<QTextBlock> chain;
-    for (QTextBlock b = block; b.isValid(); b = b.previous()) {
+    bool anchored = false;
+    for (QTextBlock b = block; b.isValid() && chain.size() < size_t(kFlowReach); b = b.previous()) {
         chain.push_back(b);
-        if (!continuesLine(b) || flowExact(b.previous())) break;
+        if (!continuesLine(b) || flowExact(b.previous())) {
+            anchored = true;
+            break;
+        }
     }
+    // Too far back: laying out every piece before it took seconds on a line of megabytes. The
+    // pieces near it go on from one another, so that the rows shown read as the line's; where
+    // they break may move a little as the pieces before are laid out between events.
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!anchored && laidOut(*it) && (it == chain.rbegin() || pieceData(*it)->linked)) continue;
         if (!held_ && !painted(*it)) paintNow(*it);
-        layOutFlowing(*it, true, 0);
+        layOutFlowing(*it, anchored, 0);
     }
 }
 
@@ -159,6 +167,7 @@ void ColorLayout::layOutFlowing(const QTextBlock& block, bool exact, int budget)
     d->endX = reach - margin;
     d->exact = exact;
     d->shares = shares;
+    d->linked = continues && laidOut(previous);
     // Its last row hangs when the next piece goes on in it; so does the last row of the piece
     // before when this one goes on in that.
     QTextBlock(block).setLineCount(layout->lineCount() - (flowsOn(block) ? 1 : 0));
@@ -171,6 +180,7 @@ void ColorLayout::layOutFlowing(const QTextBlock& block, bool exact, int budget)
             if (!held_ && !painted(next)) paintNow(next);
             layOutFlowing(next, true, budget - 1);
         } else {
+            if (d->endX != oldEnd) pieceData(next)->linked = false;
             for (QTextBlock b = next; continuesLine(b) && laidOut(b) && pieceData(b)->exact; b = b.next())
                 pieceData(b)->exact = false;
             flowLater();
@@ -207,7 +217,10 @@ void ColorLayout::loosenFlow(QTextBlock from, const QTextBlock& to) {
     // new size: the piece before then hangs its last row as that one says.
     if (continuesLine(from) && laidOut(from.previous()))
         QTextBlock(from.previous()).setLineCount(from.previous().layout()->lineCount() - (flowsOn(from.previous()) ? 1 : 0));
-    if (const QTextBlock next = to.next(); continuesLine(next)) dataOf(next)->exact = false;
+    if (const QTextBlock next = to.next(); continuesLine(next)) {
+        dataOf(next)->exact = false;
+        dataOf(next)->linked = false;
+    }
     estimateRows(from, to);
 }
 
@@ -230,6 +243,7 @@ void ColorLayout::flowSome() {
     QElapsedTimer slice;
     slice.start();
     QTextBlock b = document()->findBlockByNumber(flowScan_);
+    bool laid = false;
     while (slice.elapsed() < 6) {
         if (!b.isValid()) {
             // A pass that laid nothing out finds everything exact: done until something changes.
@@ -242,22 +256,30 @@ void ColorLayout::flowSome() {
         }
         if (isPiece(b) && !flowExact(b)) {
             refreshFlow(b);
-            flowFound_ = true;
+            flowFound_ = laid = true;
         }
         b = b.next();
     }
     flowScan_ = b.isValid() ? b.blockNumber() : 0;
     flowLater();
+    if (!laid) return;
+    // Between events Qt asks nothing: the view hears of the rows counted at once, and may then
+    // follow the caret over a scroll range that holds them.
+    announceSize();
+    emit flowed();
 }
 
 void ColorLayout::sizeChangedLater() const {
     // Qt measures the page while it asks for these rows: it hears of the new size once done.
     if (sizeChangePending_) return;
     sizeChangePending_ = true;
-    QTimer::singleShot(0, const_cast<ColorLayout*>(this), [this] {
-        sizeChangePending_ = false;
-        emit const_cast<ColorLayout*>(this)->documentSizeChanged(documentSize());
-    });
+    QTimer::singleShot(0, const_cast<ColorLayout*>(this), [this] { const_cast<ColorLayout*>(this)->announceSize(); });
+}
+
+void ColorLayout::announceSize() {
+    if (!sizeChangePending_) return;
+    sizeChangePending_ = false;
+    emit documentSizeChanged(documentSize());
 }
 
 }  // namespace kavrin

@@ -70,17 +70,25 @@ public:
     // Makes the piece that holds a document position carry its row; true when another did.
     bool carry(int position);
     // Wrapped: lays out the pieces of the line of `block` up to it, each going on where the
-    // one before ended, where they are not laid out so yet.
+    // one before ended, where they are not laid out so yet. Where more than kFlowReach pieces
+    // before it are not, only the last kFlowReach are, after one another: exact they become
+    // between events (flowSome), and a caret sent far down a line not laid out shows at once.
+    static constexpr int kFlowReach = 64;
     void refreshFlow(const QTextBlock& block) const;
     // Whether a block's last row goes on with the first row of the piece after it.
     bool flowsOn(const QTextBlock& block) const;
     // Gives the pieces over [from, to] (invalid: all) not laid out yet as many rows as their
     // text would fill, in place of Qt's one.
     void estimateRows(QTextBlock from = {}, const QTextBlock& to = {});
+    // Tells the view now of the rows counted since it last heard, once Qt is done asking.
+    void announceSize();
 
 signals:
     // A line held in pieces grew or shrank across: the widest line may have changed.
     void widthChanged();
+    // Wrapped pieces were laid out between events: rows may have moved where the count of
+    // them stayed.
+    void flowed();
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;

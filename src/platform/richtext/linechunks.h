@@ -42,6 +42,8 @@ struct PieceData : QTextBlockUserData {
     qreal endX = 0;
     bool shares = false;
     bool exact = false;
+    // Laid out after the piece before as that one now stands, exact or not.
+    bool linked = false;
     // Side by side, how far the piece reaches when not laid out yet, worked out from its text
     // when it was `estimatedLength` long, at the character width `estimatedAt`.
     qreal estimate = 0;

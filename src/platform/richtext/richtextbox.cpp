@@ -193,6 +193,13 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         if (followCaret_ && lineWrapMode() != QPlainTextEdit::NoWrap) ensureCursorVisible();
     });
+    // ... and rows above the caret counted or laid out anew move it in the view even when the
+    // range stays.
+    const auto follow = [this] {
+        if (followCaret_ && lineWrapMode() != QPlainTextEdit::NoWrap) ensureCursorVisible();
+    };
+    connect(layout_, &QAbstractTextDocumentLayout::documentSizeChanged, this, follow);
+    connect(layout_, &ColorLayout::flowed, this, follow);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { followCaret_ = false; });
     autoScroll_ = new QTimer(this);
     connect(autoScroll_, &QTimer::timeout, this, &RichTextBox::autoScroll);

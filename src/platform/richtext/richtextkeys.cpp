@@ -24,10 +24,17 @@ void RichTextBox::moveCaretTo(int offset, bool keep) {
 }
 
 void RichTextBox::keyAsQt(QKeyEvent* e) {
-    if (!soft_.isEmpty() && layout_->sideBySide() && verticalAcrossPieces(e)) return;
-    if (!soft_.isEmpty() && !layout_->sideBySide() && wrappedAcrossPieces(e)) return;
-    if (!soft_.isEmpty() && keyAcrossPieces(e)) return;
-    typeAsQt([&] { QPlainTextEdit::keyPressEvent(e); });
+    const bool pieces = !soft_.isEmpty();
+    const bool handled = pieces && (layout_->sideBySide() ? verticalAcrossPieces(e) : wrappedAcrossPieces(e));
+    if (!handled && !(pieces && keyAcrossPieces(e))) typeAsQt([&] { QPlainTextEdit::keyPressEvent(e); });
+    // Wrapped, the rows of a long line's pieces are estimated where the key took the caret and
+    // counted between events after it: the view goes on following the caret as they settle.
+    // The pieces the caret came to were just laid out: the scroll range takes their rows now,
+    // and the view reaches the caret before it is next painted.
+    if (pieces && lineWrapMode() != QPlainTextEdit::NoWrap) {
+        followCaret_ = true;
+        layout_->announceSize();
+    }
 }
 
 bool RichTextBox::keyAcrossPieces(QKeyEvent* e) {

@@ -412,6 +412,51 @@ TEST_F(LinePiecesTest, TurningTheWrapOnOrOffKeepsTheCaretInSight) {
     }
 }
 
+// Ctrl+End on a long line wrapped, just opened: the view showed the top for seconds, as the key
+// laid out every piece of the line, and then stood short of the end, as the rows counted after
+// the key had moved it. The caret is in sight when the key returns, the key lays out the pieces
+// near it only, and the view stays on the caret while the rest are laid out between events.
+TEST_F(LinePiecesTest, CtrlEndOnALongWrappedLineShowsTheCaretAtOnceAndKeepsItShown) {
+    const QString line = minified(1000000);
+    RichTextBox box;
+    box.setFont(QFont(QStringLiteral("Monospace"), 10));
+    box.resize(600, 300);
+    box.setRightMargin(0);
+    box.show();
+    box.setText(line);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const auto caretShown = [&box] { return box.viewport()->rect().contains(box.cursorRect().center()); };
+    const auto laidOutPieces = [&box] {
+        int laid = 0;
+        for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next())
+            laid += isPiece(b) && b.layout()->lineCount() > 0;
+        return laid;
+    };
+    const int pieces = box.document()->blockCount();
+    const int before = laidOutPieces();
+
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(box.selStart(), line.size());
+    EXPECT_TRUE(caretShown()) << "caret at " << box.cursorRect().center().y() << ", scrolled to "
+                              << box.verticalScrollBar()->value() << " of " << box.verticalScrollBar()->maximum();
+    EXPECT_LT(laidOutPieces() - before, pieces / 2) << "of " << pieces;
+    // Every turn of events until the whole line is laid out where the pieces before end.
+    int hidden = 0;
+    const auto settled = [&] {
+        hidden += !caretShown();
+        for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next())
+            if (continuesLine(b) && !(b.layout()->lineCount() > 0 && pieceData(b)->exact)) return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(settled, 60000));
+    EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(caretShown());
+    // The first key typed goes in at the end, in sight.
+    QTest::keyClick(&box, Qt::Key_X);
+    EXPECT_EQ(box.text(), line + "x");
+    EXPECT_TRUE(caretShown());
+}
+
 // The caret's rows and places, as the mouse and the keys reach them on a long line, on one row
 // or wrapped: the same places the plain editor reaches on the line held whole.
 TEST_F(LinePiecesTest, MouseAndArrowsReachThePlacesOfALongLineWrappedOrNot) {
