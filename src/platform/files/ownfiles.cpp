@@ -1,6 +1,7 @@
 #include "platform/files/ownfiles.h"
 #include "platform/files/filenames.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 
 #include "platform/files/filesystem.h"
 #include "platform/files/paths.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -128,11 +130,17 @@ constexpr char kWorkMark[] = "user.kavrin.work";
 // the same target, leaves the next one free; all of them are tried in turn, none is searched for.
 constexpr int kWorkNames = 4;
 
+// ".<name>.kavrin-part<n>", which says whose it is; for a name that leaves no room for that in
+// one folder entry, a short one made from the name's hash (the same every time, so that a later
+// writer finds what a killed one left).
 QByteArray workName(const QByteArray& target, int number) {
     const qsizetype slash = target.lastIndexOf('/');
-    QByteArray name = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".kavrin-part";
-    if (number > 1) name += QByteArray::number(number);
-    return name;
+    const QByteArray base = target.mid(slash + 1);
+    const QByteArray suffix = number > 1 ? QByteArray::number(number) : QByteArray();
+    QByteArray name = '.' + base + ".kavrin-part" + suffix;
+    if (name.size() > kNameMax)
+        name = ".kavrin-part-" + QCryptographicHash::hash(base, QCryptographicHash::Sha1).toHex().left(16) + suffix;
+    return target.left(slash + 1) + name;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -168,9 +176,11 @@ int linkUnnamed(int fd, const QByteArray& to) {
 
 }  // namespace
 
-WorkFile::WorkFile(const QString& target) : target_(nativePath(QFileInfo(target).absoluteFilePath())) {
+WorkFile::WorkFile(const QString& target) : WorkFile(nativePath(absolutePath(target))) {}
+
+WorkFile::WorkFile(const QByteArray& target) : target_(target) {
     for (int n = 1; n <= kWorkNames; ++n) removeIfAbandoned(workName(target_, n));
-    const QByteArray folder = nativePath(QFileInfo(target).absolutePath());
+    const QByteArray folder = folderOfName(target_);
     if (unnamedAllowed) {
         fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
