@@ -1,4 +1,5 @@
 #include "platform/files/posixfile.h"
+#include "platform/files/filenames.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -96,6 +97,45 @@ bool removeTree(const QByteArray& folder) {
     if (dir < 0) return errno == ENOENT;
     removeInside(dir);
     return ::rmdir(folder.constData()) == 0;
+}
+
+QString folderOfPath(const QString& path) {
+    const QString full = absolutePath(path);
+    const qsizetype slash = full.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : full.left(slash);
+}
+
+QString lastNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+QString suffixOfPath(const QString& path) {
+    const QString name = lastNameOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+PathState pathState(const QString& path) {
+    PathState out;
+    if (path.isEmpty()) return out;
+    const QByteArray name = nativePath(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return out;
+    out.exists = true;
+    out.isFile = S_ISREG(st.st_mode);
+    out.isFolder = S_ISDIR(st.st_mode);
+    out.executable = ::faccessat(AT_FDCWD, name.constData(), X_OK, AT_EACCESS) == 0;
+    out.size = qint64(st.st_size);
+    out.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return out;
+}
+
+bool makeFolders(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QByteArray name = nativePath(absolutePath(path));
+    for (qsizetype slash = name.indexOf('/', 1); slash != -1; slash = name.indexOf('/', slash + 1))
+        ::mkdir(name.left(slash).constData(), 0777);
+    ::mkdir(name.constData(), 0777);
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 QString plainReason(int code) {

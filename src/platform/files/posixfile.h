@@ -32,6 +32,29 @@ bool folderNames(const QByteArray& folder, QVector<QByteArray>* names, int* erro
 // Removes a folder with everything in it, never following a link out of it; true when it is gone.
 bool removeTree(const QByteArray& folder);
 
+// ---- Paths as text, every byte kept (nothing on disk is touched) ----------------------------
+
+// The folder of `path` made absolute ("/a/b" for "b/c" in "/a").
+QString folderOfPath(const QString& path);
+// The last name of `path` ("c.html" for "/a/c.html").
+QString lastNameOf(const QString& path);
+// What follows the last dot of the last name ("html"; "" without one).
+QString suffixOfPath(const QString& path);
+
+// ---- What stands at a path, by its bytes -----------------------------------------------------
+
+struct PathState {
+    bool exists = false;  // links followed
+    bool isFile = false;  // a regular file
+    bool isFolder = false;
+    bool executable = false;  // by this process
+    qint64 size = 0;
+    qint64 modifiedMs = 0;  // since the epoch
+};
+PathState pathState(const QString& path);
+// Makes the folder `path` and every missing folder above it; true when it is a folder then.
+bool makeFolders(const QString& path);
+
 // The system's reason for an errno, as a sentence for the user ("the disk is full."): the
 // common causes of a failed write in plain words, anything else in the system's own.
 QString plainReason(int code);
