@@ -501,6 +501,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (stamp) *stamp = known ? stampFrom(written) : fileStampOf(path);
     if (error) error->clear();
     emit FileWrites::instance().written(path);
+    // Through a link, the file that changed stands under another name too.
+    if (const QString folder = canonicalPath(pathFromNative(folderOfName(target))); !folder.isEmpty()) {
+        const QString reached = (folder == QLatin1String("/") ? QString() : folder) + u'/' + pathFromNative(lastName(target));
+        if (reached != absolutePath(path)) emit FileWrites::instance().written(reached);
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "diskbytes.h"
 #include "fixture.h"
 #include "platform/files/filenames.h"
+#include "platform/files/filewrites.h"
 #include "platform/files/ownfiles.h"
 #include "platform/files/textfile.h"
 
@@ -38,8 +39,14 @@ TEST_F(SaveThroughTest, ASaveThroughALinkWritesOnlyTheFileItLeadsTo) {
             expected[kLatin] = "file:" + page;
             QString error;
             FileStamp stamp;
+            QStringList told;
+            const auto listening = QObject::connect(&FileWrites::instance(), &FileWrites::written,
+                                                    [&](const QString& path) { told << path; });
             ASSERT_TRUE(writeFileAtomically(pathFromNative(dir + link), page, &error, &stamp)) << error.toStdString();
+            QObject::disconnect(listening);
             EXPECT_EQ(diskState(dir), expected);
+            // What shows files hears of the file that changed under its own name too.
+            EXPECT_TRUE(told.contains(pathFromNative(dir + '/' + kLatin))) << told.join(' ').toStdString();
             struct stat st {};
             ASSERT_EQ(::stat((dir + '/' + kLatin).constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0640u);
