@@ -1,8 +1,6 @@
 #include "tools/frmImgBrowser.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -10,7 +8,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
+
+#include <algorithm>
+#include <unistd.h>
 
 #include "documents/colouring/colorops.h"
 #include "documents/fileops.h"
@@ -18,7 +20,9 @@
 #include "mainwindow/mdiMain.h"
 #include "panes/sidepanel.h"
 #include "panes/tagdialogcalls.h"
+#include "platform/files/filenames.h"
 #include "platform/files/filesystem.h"
+#include "platform/files/posixfile.h"
 #include "platform/files/textfile.h"
 #include "platform/system/screen.h"
 #include "tools/thumbgrid.h"
@@ -249,8 +253,8 @@ void frmImgBrowser::Form_Activate() {
     // The folder selected in the folder tree; with none, the folder the file explorer shows,
     // else the user's own folder.
     QString start = mainWindow ? mainWindow->selectedTreeFolder() : QString();
-    if ((start.isEmpty() || !QFileInfo(start).isDir()) && mainWindow) start = mainWindow->fileListFolder();
-    if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+    if ((start.isEmpty() || !pathState(start).isFolder) && mainWindow) start = mainWindow->fileListFolder();
+    if (start.isEmpty() || !pathState(start).isFolder) start = QDir::homePath();
     setDirPath(start);
 }
 
@@ -299,7 +303,7 @@ void frmImgBrowser::showFolderInList() {
 void frmImgBrowser::drvList_Change() {
     const QString root = drvList->currentData().toString();
     // A volume that cannot be read changes nothing.
-    if (root.isEmpty() || !QFileInfo(root).isReadable()) return;
+    if (root.isEmpty() || ::access(nativePath(root).constData(), R_OK) != 0) return;
     setDirPath(root);
 }
 
@@ -308,9 +312,25 @@ void frmImgBrowser::dirList_Change() {
     loader_->cancel();
     imageCount = 0;
     imagePaths.clear();
+    // The folder's names by their bytes: a picture whose name is not UTF-8 is shown, and
+    // opened, as the file it is.
+    QVector<QByteArray> entries;
+    folderNames(nativePath(folder), &entries);
+    QStringList pictures;
+    for (const QByteArray& entry : entries) {
+        if (entry.startsWith('.')) continue;
+        const QString name = pathFromNative(entry);
+        if (pathState(folder + name).isFile) pictures << name;
+    }
+    std::sort(pictures.begin(), pictures.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     for (const QString& pattern : imagePatterns) {
-        const QStringList names = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (const QString& name : names) {
+        const QRegularExpression matches(QRegularExpression::wildcardToRegularExpression(pattern),
+                                         QRegularExpression::CaseInsensitiveOption);
+        for (const QString& name : pictures) {
+            // Matched as shown: the expression takes no half of a character, and the kind of
+            // picture is in the letters of its end.
+            if (!matches.match(shownPath(name)).hasMatch()) continue;
             if (imageCount == kMaxThumbnails) break;
             imagePaths << folder + name;
             ++imageCount;
@@ -490,7 +510,7 @@ void frmImgBrowser::showImagePanels() {
     panel(6)->setText(QStringLiteral("Zoom x") + QString::number(viewerZoom));
     panel(2)->setText(QStringLiteral("Width: ") + QString::number(natural.width()));
     panel(3)->setText(QStringLiteral("Height: ") + QString::number(natural.height()));
-    panel(4)->setText(imageSizeText(QFileInfo(path).size()));
+    panel(4)->setText(imageSizeText(pathState(path).size));
     // While the folder loads, panels 1 and 5 tell how far it has come.
     if (loading_) return;
     panel(1)->setText(fileNameOf(path));

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSet>
 #include <QTest>
 #include <QTreeView>
 
@@ -12,6 +13,7 @@
 #include "fixture.h"
 #include "mainwindow/mdiMain.h"
 #include "panes/sidepanel.h"
+#include "platform/files/filenames.h"
 #include "platform/files/filesystem.h"
 #include "panes/tagdialogcalls.h"
 #include "qstringprint.h"
@@ -205,6 +207,24 @@ TEST_F(ImageBrowserTest, AFolderLoadsGifsThenJpegsAndBadPicturesStayEmpty) {
 }
 
 // Whatever page is open, the browser starts where the folder tree stands.
+// A picture whose name is not UTF-8 is listed, shown and measured as the file it is, and its
+// look-alike (the name as Qt would show it) as the other one.
+TEST_F(ImageBrowserTest, APictureNamedInBytesThatAreNotUtf8IsShownAsItself) {
+    const QString latin = writeFile(pathFromNative("pics/caf\xe9.jpg"), picture(100, 80, "JPG"));
+    const QString twin = writeFile(QString::fromUtf8("pics/caf\xef\xbf\xbd.jpg"), picture(30, 40, "JPG"));
+    browse(workDir + "pics", [&](frmImgBrowser& b) {
+        ASSERT_EQ(b.imageCount, 2);
+        EXPECT_EQ(QSet<QString>(b.imagePaths.begin(), b.imagePaths.end()), (QSet<QString>{latin, twin}));
+        for (int k = 1; k <= 2; ++k) {
+            b.imgThumb[k - 1]->Click(k - 1);
+            ASSERT_TRUE(waitUntilLoaded(b));
+            const bool isLatin = b.imagePaths[k - 1] == latin;
+            EXPECT_EQ(b.viewedPicture().size(), isLatin ? QSize(100, 80) : QSize(30, 40)) << k;
+        }
+        b.unload();
+    });
+}
+
 TEST_F(ImageBrowserTest, ItOpensOnTheFolderSelectedInTheFolderTree) {
     writeFile("tree/a.gif", picture(20, 20, "GIF"));
     writeFile("site/b.gif", picture(20, 20, "GIF"));

@@ -21,8 +21,8 @@ const std::map<std::string, std::string> kAllowed = {
     {"documents/tips.cpp", "only the program's own data files in its install folder"},
     {"documents/colouring/colorcoding.cpp", "only temp.rtf in the program's private work folder"},
     {"mainwindow/mainfile.cpp", "only print copies made in the program's private work folder"},
-    {"tools/frmImgBrowser.cpp", "the picture browser's folder tree is Qt's file model (names that are not UTF-8 show "
-                                "as Qt decodes them)"},
+    {"tools/frmImgBrowser.cpp", "only the folder tree, which is Qt's file model (a folder whose name is not UTF-8 "
+                                "shows as Qt decodes it); the pictures are listed by their bytes"},
     {"tools/frmImgBrowser.h", "the picture browser's folder tree is Qt's file model"},
     // Reviewed separately.
     {"tools/folderwalk.cpp", "reviewed separately"},
