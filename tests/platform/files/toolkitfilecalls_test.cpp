@@ -51,7 +51,8 @@ const std::map<std::string, std::string> kAllowed = {
 const char kReviewedFolder[] = "documents/design/";  // reviewed separately
 
 // The places a class is named that reach no file by a path: functions on text alone, a file
-// opened on a descriptor (made without a name), and declarations.
+// made without a name (it can only be opened on a descriptor, unless it is given a name later,
+// which is looked for on its own), and declarations.
 const QRegularExpression kHarmless(QStringLiteral(
     R"(\bQDir::(cleanPath|homePath|tempPath|isAbsolutePath|isRelativePath|toNativeSeparators|fromNativeSeparators)\b)"
     R"(|\bQFile::(encodeName|decodeName)\b)"
@@ -60,7 +61,7 @@ const QRegularExpression kHarmless(QStringLiteral(
     R"(|\bQFile\s*[*&])"));
 const QRegularExpression kFileClass(QStringLiteral(
     R"(\b(QFile|QSaveFile|QFileInfo|QDir|QDirIterator|QStorageInfo|QTemporaryFile|QTemporaryDir|QLockFile|)"
-    R"(QFileSystemModel|QFileSystemWatcher)\b)"));
+    R"(QFileSystemModel|QFileSystemWatcher|setFileName)\b)"));
 
 // What a source line names of those classes, comments and includes left out.
 QStringList fileClassesIn(QString line) {
@@ -82,6 +83,7 @@ TEST(ToolkitFileCalls, NoSourceOutsideTheListHandsAPathToQtsFileClasses) {
     EXPECT_EQ(fileClassesIn("QFile::moveToTrash(p); // QDir"), QStringList{"QFile"});
     EXPECT_TRUE(fileClassesIn("#include <QFile>").isEmpty());
     EXPECT_TRUE(fileClassesIn("    QFile in; // the file opened on its descriptor").isEmpty());
+    EXPECT_EQ(fileClassesIn("    QFile in; in.setFileName(path);"), QStringList{"setFileName"});
     EXPECT_TRUE(fileClassesIn("OpenRead openRegularFile(const QString& path, QFile* file);").isEmpty());
     EXPECT_TRUE(fileClassesIn("return QDir::cleanPath(QDir::homePath() + x);").isEmpty());
 
