@@ -474,6 +474,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (existed && !S_ISREG(old.st_mode))
         return fail(QStringLiteral("it is %1, not a file.").arg(kindOf(old.st_mode)));
     if (lastName(target).size() > kNameMax) return fail(plainReason(ENAMETOOLONG));
+    // A file its owner made read-only stays as it is: the rename would replace it all the same.
+    if (existed && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(writeFailureReason(target, errno));
 
     // The new text shows under no name until it is whole and on the disk; the old file stays
     // whole until the rename gives its name to the new one.

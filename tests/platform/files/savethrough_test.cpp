@@ -54,6 +54,17 @@ TEST_F(SaveThroughTest, ASaveThroughALinkWritesOnlyTheFileItLeadsTo) {
         }
     }
 
+    // A file made read-only, reached through the link, is not replaced by one that may be written.
+    {
+        WithoutFilePrivileges unprivileged;
+        ASSERT_EQ(::chmod((dir + '/' + kLatin).constData(), 0444), 0);
+        const auto before = diskState(dir);
+        QString error;
+        EXPECT_FALSE(writeFileAtomically(pathFromNative(dir + "/link-to-latin.html"), "x", &error));
+        EXPECT_TRUE(error.contains("is read-only")) << error.toStdString();
+        EXPECT_EQ(diskState(dir), before);
+    }
+
     // Links that go round are refused in words, and nothing is made.
     ASSERT_EQ(::symlink("round-b.html", (dir + "/round-a.html").constData()), 0);
     ASSERT_EQ(::symlink("round-a.html", (dir + "/round-b.html").constData()), 0);
