@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 namespace kavrin {
@@ -19,6 +20,16 @@ QByteArray folderOfName(const QByteArray& name) {
 }
 
 QByteArray lastName(const QByteArray& name) { return name.mid(name.lastIndexOf('/') + 1); }
+
+QByteArray systemPath(const QString& path) {
+    const QByteArray name = nativePath(path);
+    if (name.startsWith('/') || name.isEmpty()) return name;
+    char* here = ::getcwd(nullptr, 0);
+    if (!here) return name;
+    const QByteArray out = QByteArray(here) + '/' + name;
+    std::free(here);
+    return out;
+}
 
 QByteArray followLinks(const QByteArray& name, int* error) {
     auto fail = [error](int code) {

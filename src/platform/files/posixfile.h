@@ -16,6 +16,10 @@ namespace kavrin {
 // The longest name one folder entry may have on the common file systems, in bytes.
 inline constexpr int kNameMax = 255;
 
+// The bytes of `path` made absolute against the current folder, each ".." left in for the
+// system to resolve: after a link, ".." is the folder above the link's target, not the link's.
+QByteArray systemPath(const QString& path);
+
 // The name `name` (a path's bytes) leads to once every link at its end is followed, as the
 // system follows it: a relative link is read against the folder of the link. The result need
 // not exist (a link to a file not yet made leads to where it would be). Empty, with the errno in

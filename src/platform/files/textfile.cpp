@@ -466,7 +466,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     // system follows it here, on the name's bytes, so the file written is the one every other
     // program reads through the link.
     int code = 0;
-    const QByteArray target = followLinks(nativePath(absolutePath(path)), &code);
+    const QByteArray target = followLinks(systemPath(path), &code);
     if (target.isEmpty()) return fail(plainReason(code));
     struct stat old {};
     const bool existed = ::stat(target.constData(), &old) == 0;

@@ -156,7 +156,7 @@ bool putInTrash(const QString& path, QString* error) {
         if (error) *error = QStringLiteral("No file was named.");
         return false;
     }
-    QByteArray name = nativePath(absolutePath(path));
+    QByteArray name = systemPath(path);
     while (name.size() > 1 && name.endsWith('/')) name.chop(1);
     const QByteArray base = lastName(name);
     struct stat entry {};

@@ -65,6 +65,19 @@ TEST_F(SaveThroughTest, ASaveThroughALinkWritesOnlyTheFileItLeadsTo) {
         EXPECT_EQ(diskState(dir), before);
     }
 
+    // ".." after a link is the folder above the link's target, as for every other program.
+    ASSERT_EQ(::mkdir((dir + "/real").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "/real/deep").constData(), 0755), 0);
+    ASSERT_EQ(::symlink("real/deep", (dir + "/lnk").constData()), 0);
+    {
+        auto expected = diskState(dir);
+        expected["real/up.html"] = "file:<p>up</p>";
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(pathFromNative(dir + "/lnk/../up.html"), "<p>up</p>", &error))
+            << error.toStdString();
+        EXPECT_EQ(diskState(dir), expected);
+    }
+
     // Links that go round are refused in words, and nothing is made.
     ASSERT_EQ(::symlink("round-b.html", (dir + "/round-a.html").constData()), 0);
     ASSERT_EQ(::symlink("round-a.html", (dir + "/round-b.html").constData()), 0);

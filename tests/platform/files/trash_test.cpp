@@ -62,18 +62,23 @@ TEST_F(TrashTest, EveryNameIsRecordedSoThatItRestoresToTheSameBytes) {
     ASSERT_EQ(::mkdir((dir + "/sub").constData(), 0755), 0);
     ASSERT_TRUE(putFile(dir + "/sub/caf%E9.html", "<p>the second</p>"));
     ASSERT_EQ(::symlink("caf\xe9.html", (dir + "/link.html").constData()), 0);
+    // ".." after a link to a folder is the folder above the link's target.
+    ASSERT_EQ(::mkdir((dir + "/sub/deep").constData(), 0755), 0);
+    ASSERT_EQ(::symlink("sub/deep", (dir + "/to-deep").constData()), 0);
+    ASSERT_TRUE(putFile(dir + "/sub/up.html", "<p>up</p>"));
 
     const QByteArray real = realFolder(dir);
     QMap<QByteArray, QByteArray> expected;
-    for (const QByteArray& name : names + QList<QByteArray>{"sub/caf%E9.html", "link.html"}) {
+    for (const QByteArray& name : names + QList<QByteArray>{"sub/caf%E9.html", "link.html", "to-deep/../up.html"}) {
         SCOPED_TRACE(name.toPercentEncoding().toStdString());
+        const QByteArray where = name.startsWith("to-deep/") ? QByteArray("sub/up.html") : name;
         auto before = diskState(dir);
-        const QByteArray gone = before.take(name);
+        const QByteArray gone = before.take(where);
         QString error;
         ASSERT_TRUE(moveToTrash(pathFromNative(dir + '/' + name), &error)) << error.toStdString();
         EXPECT_TRUE(error.isEmpty());
         EXPECT_EQ(diskState(dir), before);  // only the named entry went, a link as itself
-        expected.insert(real + '/' + name, gone);
+        expected.insert(real + '/' + where, gone);
     }
     QStringList broken;
     EXPECT_EQ(restorable(homeTrash(), {}, &broken), expected);
