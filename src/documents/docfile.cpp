@@ -3,7 +3,6 @@
 
 #include <QPointer>
 
-#include <QFileInfo>
 
 #include "documents/colouring/colorops.h"
 #include "documents/docstate.h"
@@ -14,6 +13,7 @@
 #include "platform/forms/commondialog.h"
 #include "platform/forms/msgbox.h"
 #include "platform/files/textfile.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -26,7 +26,7 @@ bool isUntitled(const QString& path) { return path.left(8) == QLatin1String("Unt
 // Pages a browser reads as HTML, where a character reference stands for the character itself.
 bool isHtmlPage(const QString& path) {
     static const QStringList pages = {"htm", "html", "shtml", "shtm", "xhtml", "hta", "asp", "aspx", "php", "jsp"};
-    return pages.contains(QFileInfo(path).suffix().toLower());
+    return pages.contains(suffixOfPath(path).toLower());
 }
 
 DocumentWindow* orActive(DocumentWindow* doc) { return doc ? doc : activeDocument(); }

@@ -2,7 +2,6 @@
 #include "mainwindow/frmHelp.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 
 #include "documents/globals.h"
 #include "mainwindow/mdiMain.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -78,7 +78,7 @@ frmHelp* frmHelp::showPage(const QString& path) {
         help = new frmHelp();
         openHelp() = help;
     }
-    help->contents_ = QFileInfo(path).absolutePath() + QStringLiteral("/Index.html");
+    help->contents_ = folderOfPath(path) + QStringLiteral("/Index.html");
     help->txtHelp->setSource(QUrl::fromLocalFile(path));
     help->show();
     help->raise();

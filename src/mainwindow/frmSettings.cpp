@@ -1,7 +1,6 @@
 #include "mainwindow/frmSettings.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +26,7 @@
 #include "platform/system/shell.h"
 #include "platform/web/webviews.h"
 #include "tagdialogs/frmColor.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -39,7 +39,10 @@ void showMissingProgram(QLineEdit* box, QAction* mark, bool browser) {
     const QString text = browser ? box->text().trimmed() : box->text();
     bool found = true;
     if (!text.trimmed().isEmpty()) {
-        if (browser || text.contains(u'/')) found = QFileInfo(text).isFile() && QFileInfo(text).isExecutable();
+        if (browser || text.contains(u'/')) {
+            const PathState program = pathState(text);
+            found = program.isFile && program.executable;
+        }
         else found = !QStandardPaths::findExecutable(text.trimmed()).isEmpty();
     }
     mark->setVisible(!found);

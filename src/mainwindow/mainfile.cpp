@@ -1,6 +1,5 @@
 // The File menu's commands and the two main toolbars.
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -26,6 +25,7 @@
 #include "platform/system/screen.h"
 #include "platform/files/textfile.h"
 #include "platform/web/webviews.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -69,7 +69,7 @@ private:
         : QObject(owner), printer_(std::move(printer)), work_(std::move(work)) {
         const QString file = work_->fileName();
         untitled_ = documentPath.startsWith(QLatin1String("Untitled"));
-        shownAs_ = untitled_ ? file : QFileInfo(documentPath).absolutePath() + u'/' + QFileInfo(file).fileName();
+        shownAs_ = untitled_ ? file : folderOfPath(documentPath) + u'/' + lastNameOf(file);
         if (!untitled_) showLocalPageAs(shownAs_, file);
         // Nobody sees the page that prints: its scripts' boxes are answered unseen, and it
         // loads and prints whatever they ask.

@@ -4,7 +4,6 @@
 #include "platform/files/filenames.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <memory>
@@ -26,6 +25,7 @@
 #include "platform/system/screen.h"
 #include "platform/files/textfile.h"
 #include "tools/frmGlobalReplace.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -153,7 +153,7 @@ void mdiMain::createTemplates() {
         // at the name (a link whose target is gone would otherwise have its target created).
         const QString path = templateFilePath(i);
         // It holds nothing private: it gets the permissions of any new file of the user's.
-        if (!QFileInfo::exists(path)) writeOwnFile(path, templatePage(), nullptr, -1);
+        if (!pathState(path).exists) writeOwnFile(path, templatePage(), nullptr, -1);
     }
 }
 

@@ -3,7 +3,6 @@
 // view's address box and toolbar.
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +21,7 @@
 #include "platform/forms/eventwatcher.h"
 #include "platform/forms/msgbox.h"
 #include "platform/web/webviews.h"
+#include "platform/files/posixfile.h"
 
 #include <memory>
 #include <vector>
@@ -60,7 +60,7 @@ bool isUntitled(const QString& path) { return path.left(8) == QLatin1String("Unt
 void mdiMain::buildViewToolbars() {
     // A page of the open project sees the project's folder tree in Browse, its pictures and
     // style sheets shared by its pages.
-    setProjectFolderSource([] { return projectFilePath.isEmpty() ? QString() : QFileInfo(projectFilePath).absolutePath(); });
+    setProjectFolderSource([] { return projectFilePath.isEmpty() ? QString() : folderOfPath(projectFilePath); });
     tbrDHTM = createDesignToolbar(picTools);
     tbrIe = createBrowseToolbar(picTools);
     cboFont = new QComboBox(picTools);

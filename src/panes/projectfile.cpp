@@ -1,7 +1,7 @@
 #include "panes/projectfile.h"
 #include "platform/files/filenames.h"
+#include "platform/files/posixfile.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 namespace kavrin {
@@ -40,7 +40,7 @@ QString projectFileNameFor(const QString& chosen) {
     return isProjectFileName(chosen) ? chosen : chosen + QLatin1String(".kvf");
 }
 
-QString projectFolderOf(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).absolutePath(); }
+QString projectFolderOf(const QString& path) { return path.isEmpty() ? QString() : folderOfPath(path); }
 
 bool readProjectFile(const QString& path, Project* project, TextFormat* format, QString* error) {
     auto fail = [error](const QString& why) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -12,7 +10,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
+
+#include <algorithm>
+#include <unistd.h>
 
 #include "documents/colouring/colorops.h"
 #include "documents/fileops.h"
@@ -21,7 +23,9 @@
 #include "panes/fileitems.h"
 #include "panes/sidepanel.h"
 #include "panes/tagdialogcalls.h"
+#include "platform/files/filenames.h"
 #include "platform/files/filesystem.h"
+#include "platform/files/posixfile.h"
 #include "platform/files/textfile.h"
 #include "platform/system/screen.h"
 #include "tools/thumbgrid.h"
@@ -252,8 +256,8 @@ void frmImgBrowser::Form_Activate() {
     // The folder selected in the folder tree; with none, the folder the file explorer shows,
     // else the user's own folder.
     QString start = mainWindow ? mainWindow->selectedTreeFolder() : QString();
-    if ((start.isEmpty() || !QFileInfo(start).isDir()) && mainWindow) start = mainWindow->fileListFolder();
-    if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+    if ((start.isEmpty() || !pathState(start).isFolder) && mainWindow) start = mainWindow->fileListFolder();
+    if (start.isEmpty() || !pathState(start).isFolder) start = QDir::homePath();
     setDirPath(start);
 }
 
@@ -302,7 +306,7 @@ void frmImgBrowser::showFolderInList() {
 void frmImgBrowser::drvList_Change() {
     const QString root = drvList->currentData().toString();
     // A volume that cannot be read changes nothing.
-    if (root.isEmpty() || !QFileInfo(root).isReadable()) return;
+    if (root.isEmpty() || ::access(nativePath(root).constData(), R_OK) != 0) return;
     setDirPath(root);
 }
 
@@ -502,7 +506,7 @@ void frmImgBrowser::showImagePanels() {
     panel(6)->setText(QStringLiteral("Zoom x") + QString::number(viewerZoom));
     panel(2)->setText(QStringLiteral("Width: ") + QString::number(natural.width()));
     panel(3)->setText(QStringLiteral("Height: ") + QString::number(natural.height()));
-    panel(4)->setText(imageSizeText(QFileInfo(path).size()));
+    panel(4)->setText(imageSizeText(pathState(path).size));
     // While the folder loads, panels 1 and 5 tell how far it has come.
     if (loading_) return;
     panel(1)->setText(fileNameOf(path));

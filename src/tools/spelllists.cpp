@@ -1,9 +1,9 @@
 #include "tools/spelllists.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 #include "documents/globals.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -151,7 +151,7 @@ void UserWordList::read(const QString& path) {
     words.clear();
     addedSince.clear();
     unreadable = false;
-    exists = QFileInfo(path).isFile();
+    exists = pathState(path).isFile;
     format = TextFormat();
     if (!exists) return;
     const TextFileResult r = readTextFile(path);

@@ -11,6 +11,7 @@
 #include "nameshapes.h"
 #include "panes_fixture.h"
 #include "platform/files/filenames.h"
+#include "platform/files/posixfile.h"
 #include "platform/system/screen.h"
 #include "platform/forms/propertieswindow.h"
 #include "platform/files/settingsstore.h"
@@ -820,10 +821,12 @@ TEST_F(FileListTest, CommandsReachTheRowChosenNeverTheNameThatShowsAlike) {
     EXPECT_EQ(readFile(twin), "the twin");
     EXPECT_EQ(listNames(), QStringList{fileNameOf(twin)});
     // In the trash, and put back under its own bytes when restored.
-    const QStringList trashedNames = QDir(trashFiles()).entryList(QDir::Files);
+    QVector<QByteArray> trashedNames;
+    ASSERT_TRUE(folderNames(nativePath(trashFiles()), &trashedNames));
     ASSERT_EQ(trashedNames.size(), 1);
-    EXPECT_EQ(readFile(trashFiles() + trashedNames.first()), "latin page");
-    const QByteArray info = readFile(homeDir + ".local/share/Trash/info/" + trashedNames.first() + ".trashinfo");
+    const QString trashed = pathFromNative(trashedNames.first());
+    EXPECT_EQ(readFile(trashFiles() + trashed), "latin page");
+    const QByteArray info = readFile(homeDir + ".local/share/Trash/info/" + trashed + ".trashinfo");
     EXPECT_TRUE(info.contains("\nPath=" + nativePath(latin).toPercentEncoding("/") + "\n")) << info.toStdString();
 }
 

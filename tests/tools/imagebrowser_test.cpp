@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSet>
 #include <QTest>
 #include <QTreeView>
 
@@ -228,6 +229,24 @@ TEST_F(ImageBrowserTest, EachPictureIsListedUnderItsOwnName) {
     });
     ::unlink(nativePath(folder + pathFromNative("/\xef\xbb\xbf" "a.jpg")).constData());
     ::unlink(nativePath(folder + pathFromNative("/caf\xe9.jpg")).constData());
+}
+
+// A picture whose name is not UTF-8 is listed, shown and measured as the file it is, and its
+// look-alike (the name as Qt would show it) as the other one.
+TEST_F(ImageBrowserTest, APictureNamedInBytesThatAreNotUtf8IsShownAsItself) {
+    const QString latin = writeFile(pathFromNative("pics/caf\xe9.jpg"), picture(100, 80, "JPG"));
+    const QString twin = writeFile(QString::fromUtf8("pics/caf\xef\xbf\xbd.jpg"), picture(30, 40, "JPG"));
+    browse(workDir + "pics", [&](frmImgBrowser& b) {
+        ASSERT_EQ(b.imageCount, 2);
+        EXPECT_EQ(QSet<QString>(b.imagePaths.begin(), b.imagePaths.end()), (QSet<QString>{latin, twin}));
+        for (int k = 1; k <= 2; ++k) {
+            b.imgThumb[k - 1]->Click(k - 1);
+            ASSERT_TRUE(waitUntilLoaded(b));
+            const bool isLatin = b.imagePaths[k - 1] == latin;
+            EXPECT_EQ(b.viewedPicture().size(), isLatin ? QSize(100, 80) : QSize(30, 40)) << k;
+        }
+        b.unload();
+    });
 }
 
 TEST_F(ImageBrowserTest, ItOpensOnTheFolderSelectedInTheFolderTree) {

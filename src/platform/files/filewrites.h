@@ -14,7 +14,8 @@ public:
 
 signals:
     // A file now stands whole at `path` (as the writer was given it), written by
-    // writeFileAtomically or copied by copyFileAtomically. Told on the thread that wrote it.
+    // writeFileAtomically or copied by copyFileAtomically; a file written through a link is told
+    // of again under the name the link leads to. Told on the thread that wrote it.
     void written(const QString& path);
 };
 

@@ -1,9 +1,7 @@
 #include "platform/files/ownfiles.h"
 #include "platform/files/filenames.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QPair>
 
@@ -23,6 +21,7 @@
 
 #include "platform/files/filesystem.h"
 #include "platform/files/paths.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -128,11 +127,17 @@ constexpr char kWorkMark[] = "user.kavrin.work";
 // the same target, leaves the next one free; all of them are tried in turn, none is searched for.
 constexpr int kWorkNames = 4;
 
+// ".<name>.kavrin-part<n>", which says whose it is; for a name that leaves no room for that in
+// one folder entry, a short one made from the name's hash (the same every time, so that a later
+// writer finds what a killed one left).
 QByteArray workName(const QByteArray& target, int number) {
     const qsizetype slash = target.lastIndexOf('/');
-    QByteArray name = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".kavrin-part";
-    if (number > 1) name += QByteArray::number(number);
-    return name;
+    const QByteArray base = target.mid(slash + 1);
+    const QByteArray suffix = number > 1 ? QByteArray::number(number) : QByteArray();
+    QByteArray name = '.' + base + ".kavrin-part" + suffix;
+    if (name.size() > kNameMax)
+        name = ".kavrin-part-" + QCryptographicHash::hash(base, QCryptographicHash::Sha1).toHex().left(16) + suffix;
+    return target.left(slash + 1) + name;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -168,9 +173,11 @@ int linkUnnamed(int fd, const QByteArray& to) {
 
 }  // namespace
 
-WorkFile::WorkFile(const QString& target) : target_(nativePath(QFileInfo(target).absoluteFilePath())) {
+WorkFile::WorkFile(const QString& target) : WorkFile(nativePath(absolutePath(target))) {}
+
+WorkFile::WorkFile(const QByteArray& target) : target_(target) {
     for (int n = 1; n <= kWorkNames; ++n) removeIfAbandoned(workName(target_, n));
-    const QByteArray folder = nativePath(QFileInfo(target).absolutePath());
+    const QByteArray folder = folderOfName(target_);
     if (unnamedAllowed) {
         fd_ = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
@@ -286,11 +293,10 @@ bool earlierBackup(const QByteArray& name, const struct stat* original) {
 
 OwnWrite writeOwn(const QString& path, const FdWriter& write, QString* error, int mode, bool durable, Slot slot,
                   const struct stat* like = nullptr, const QByteArray& likeName = QByteArray()) {
-    const QFileInfo info(path);
-    const QByteArray target = nativePath(info.absoluteFilePath());
+    const QByteArray target = nativePath(absolutePath(path));
     auto fail = [&](int code) {
         if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), writeReason(code));
+            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, writeReason(code));
         return OwnWrite::Failed;
     };
     auto taken = [&] {
@@ -301,7 +307,7 @@ OwnWrite writeOwn(const QString& path, const FdWriter& write, QString* error, in
                                            "user's file); it was left as it is.")
                           : QStringLiteral("The name \"%1\" is taken by something this program did not write (a "
                                            "link, a folder or another file); it was left as it is."))
-                         .arg(QDir::toNativeSeparators(path));
+                         .arg(path);
         return OwnWrite::NameTaken;
     };
 
@@ -366,7 +372,7 @@ OwnWrite writeOwnFile(const QString& path, const std::function<bool(const OwnByt
 }
 
 OwnWrite writeBackupOf(const QString& original, const QByteArray& bytes, QString* error) {
-    const QByteArray name = nativePath(QFileInfo(original).absoluteFilePath());
+    const QByteArray name = nativePath(absolutePath(original));
     struct stat st {};
     // A page that is gone meanwhile leaves a backup only its user may read.
     const bool known = ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
@@ -380,12 +386,12 @@ bool OwnLog::start(const QString& path, const QByteArray& first, QString* error)
     close();
     if (writeOwnFile(path, first, error) != OwnWrite::Written) return false;
     // The file just written, and nothing put in its place since.
-    const QByteArray name = nativePath(QFileInfo(path).absoluteFilePath());
+    const QByteArray name = nativePath(absolutePath(path));
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !ownStat(st) || !marked(fd, st)) {
         if (fd >= 0) ::close(fd);
-        if (error) *error = QStringLiteral("Cannot write \"%1\".").arg(QDir::toNativeSeparators(path));
+        if (error) *error = QStringLiteral("Cannot write \"%1\".").arg(path);
         return false;
     }
     fd_ = fd;
@@ -399,10 +405,10 @@ void OwnLog::close() {
     fd_ = -1;
 }
 
-bool isOwnFile(const QString& path) { return isOwn(nativePath(QFileInfo(path).absoluteFilePath())); }
+bool isOwnFile(const QString& path) { return isOwn(nativePath(absolutePath(path))); }
 
 bool removeOwnFile(const QString& path) {
-    const QByteArray name = nativePath(QFileInfo(path).absoluteFilePath());
+    const QByteArray name = nativePath(absolutePath(path));
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0) return errno == ENOENT;
     if (!isOwn(name)) return false;
@@ -415,9 +421,8 @@ QString writePrivateFile(const QString& folder, const QString& name, const QByte
     QString base = folder;
     if (!base.endsWith(u'/')) base += u'/';
     // "page-XXXXXX.htm": a name never used before that keeps the kind of file the name says.
-    const QFileInfo info(name);
-    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    QString stem = info.fileName();
+    const QString suffix = suffixOfPath(name).isEmpty() ? QString() : u'.' + suffixOfPath(name);
+    QString stem = lastNameOf(name);
     stem.chop(suffix.size());
     if (stem.isEmpty()) stem = QStringLiteral("copy");
     const QByteArray suffixBytes = nativePath(suffix);
@@ -425,7 +430,7 @@ QString writePrivateFile(const QString& folder, const QString& name, const QByte
     const int fd = ::mkostemps(path.data(), int(suffixBytes.size()), O_CLOEXEC);
     auto fail = [&](int code) {
         if (error)
-            *error = QStringLiteral("Cannot write a copy in \"%1\": %2").arg(QDir::toNativeSeparators(folder),
+            *error = QStringLiteral("Cannot write a copy in \"%1\": %2").arg(folder,
                                                                            writeReason(code));
         return QString();
     };
@@ -449,9 +454,11 @@ constexpr char kLedger[] = "files-beside";
 }  // namespace
 
 void removeAtNextStart(const QString& path) {
-    QFile ledger(processTempFolder() + QLatin1String(kLedger));
-    if (!ledger.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    ledger.write(nativePath(QFileInfo(path).absoluteFilePath()) + '\n');
+    const QByteArray ledger = nativePath(processTempFolder()) + kLedger;
+    const int fd = ::open(ledger.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    writeAll(fd, nativePath(absolutePath(path)) + '\n');
+    ::close(fd);
 }
 
 QString privateFolderPrefix() { return QStringLiteral("kavrin-"); }
@@ -499,7 +506,7 @@ qint64 markedBy(int dir, const struct stat& folder) {
 // one: a folder (not a link) of this user with mode 0700 whose mark names the process in its
 // name and the folder itself.
 qint64 provenFolderOwner(const QString& path) {
-    const qint64 pid = pidInName(QFileInfo(path).fileName());
+    const qint64 pid = pidInName(lastNameOf(path));
     if (pid == 0) return 0;
     const int dir = ::open(nativePath(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return 0;
@@ -512,14 +519,19 @@ qint64 provenFolderOwner(const QString& path) {
 
 // Removes a proven folder with the files beside the user's that its run noted.
 bool removeFolderAndNoted(const QString& path) {
-    QFile ledger(path + u'/' + QLatin1String(kLedger));
-    if (ledger.open(QIODevice::ReadOnly)) {
+    const QByteArray folder = nativePath(path);
+    const int fd = ::open((folder + '/' + kLedger).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        QByteArray noted;
+        char piece[4096];
+        for (ssize_t n; (n = ::read(fd, piece, sizeof piece)) > 0;) noted.append(piece, n);
+        ::close(fd);
         // Only a file that still carries the mark goes: the user may have put one of their own
         // in its place since.
-        for (const QByteArray& line : ledger.readAll().split('\n'))
+        for (const QByteArray& line : noted.split('\n'))
             if (!line.isEmpty()) removeOwnFile(pathFromNative(line));
     }
-    return QDir(path).removeRecursively();
+    return removeTree(folder);
 }
 
 }  // namespace
@@ -540,7 +552,7 @@ QString makePrivateFolder(const QString& tempRoot, QString* error) {
                                         QStringLiteral("-XXXXXX"));
     auto fail = [&](int code) {
         if (error)
-            *error = QStringLiteral("Cannot make a work folder in \"%1\": %2").arg(QDir::toNativeSeparators(tempRoot),
+            *error = QStringLiteral("Cannot make a work folder in \"%1\": %2").arg(tempRoot,
                                                                                  writeReason(code));
         return QString();
     };
@@ -557,7 +569,7 @@ QString makePrivateFolder(const QString& tempRoot, QString* error) {
     }
     if (dir >= 0) ::close(dir);
     if (code != 0) {
-        QDir(pathFromNative(name)).removeRecursively();
+        removeTree(name);
         return fail(code);
     }
     if (error) error->clear();
@@ -573,11 +585,12 @@ bool removePrivateFolder(const QString& path) {
 
 int removeLeftoverPrivateFolders(const QString& tempRoot) {
     int removed = 0;
-    const QDir root(tempRoot);
-    const QStringList names =
-        root.entryList({privateFolderPrefix() + QStringLiteral("*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        const QString path = root.absoluteFilePath(name);
+    QVector<QByteArray> names;
+    folderNames(nativePath(tempRoot), &names);
+    const QString root = absolutePath(tempRoot);
+    for (const QByteArray& name : names) {
+        if (!name.startsWith(nativePath(privateFolderPrefix()))) continue;
+        const QString path = (root == QLatin1String("/") ? QString() : root) + u'/' + pathFromNative(name);
         const qint64 pid = provenFolderOwner(path);
         if (pid == 0 || pid == ::getpid()) continue;
         if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // still running, or not ours to ask

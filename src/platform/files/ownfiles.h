@@ -47,6 +47,8 @@ OwnWrite writeBackupOf(const QString& original, const QByteArray& bytes, QString
 class WorkFile {
 public:
     explicit WorkFile(const QString& target);
+    // `target` by its bytes, an absolute path.
+    explicit WorkFile(const QByteArray& target);
     ~WorkFile();
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;

@@ -1,6 +1,7 @@
 #include "platform/files/paths.h"
 
 #include "platform/files/ownfiles.h"
+#include "platform/files/posixfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,7 @@ QString userDataFolder() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + "/.local/share";
     const QString folder = withSlash(base) + "kavrin/";
-    QDir().mkpath(folder);
+    makeFolders(folder);
     return folder;
 }
 

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QStringDecoder>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "platform/files/textfile.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -772,11 +772,11 @@ qsizetype leastSize(const Store& store) {
 // Writes `store` in place of the file; false with the reason kept for settingsWriteError().
 bool writeStore(const QString& path, Store& store) {
     QString error;
-    const QString folder = QFileInfo(path).absolutePath();
+    const QString folder = folderOfPath(path);
     const Stamp old = stampOf(path);
     if (!store.held.isEmpty()) {
         error = store.held;
-    } else if (!QDir().mkpath(folder)) {
+    } else if (!makeFolders(folder)) {
         error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
     } else if (old.exists && !old.regular) {
         // Whatever stands there (a FIFO, a device, a folder) was put there by someone: it is

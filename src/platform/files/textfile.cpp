@@ -8,13 +8,9 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +20,7 @@
 #include "platform/files/filesystem.h"
 #include "platform/files/filewrites.h"
 #include "platform/files/ownfiles.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -429,50 +426,64 @@ QByteArray encodeText(const QString& crlfText, const TextFormat& format, TextFor
 
 namespace {
 
-// Why a file could not be written, in the user's words, when the cause can be found.
-QString writeFailureReason(const QString& path, const QString& qtReason) {
-    const QFileInfo info(path);
-    const QString folder = QDir::toNativeSeparators(info.absolutePath()) + '/';
-    const QByteArray folderName = nativePath(info.absolutePath());
-    const QByteArray fileName = nativePath(info.absoluteFilePath());
-    if (!isFolderPath(info.absolutePath()))
+// Why a file could not be written, in the user's words, when the cause can be found. `target`
+// is the file's bytes, `code` the errno the write met.
+QString writeFailureReason(const QByteArray& target, int code) {
+    const QByteArray folderName = folderOfName(target);
+    const QString folder = pathFromNative(folderName) + '/';
+    struct stat folderInfo {};
+    if (::stat(folderName.constData(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
         return QStringLiteral("the folder \"%1\" does not exist.").arg(folder);
+    if (code == ENAMETOOLONG) return plainReason(code);
     if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
         if (errno == EROFS) return QStringLiteral("the folder \"%1\" is on a read-only volume.").arg(folder);
         if (errno == EACCES || errno == EPERM)
             return QStringLiteral("you have no permission to write in the folder \"%1\".").arg(folder);
     }
-    if (pathExists(path) && ::faccessat(AT_FDCWD, fileName.constData(), W_OK, AT_EACCESS) != 0 &&
+    struct stat fileInfo {};
+    if (::stat(target.constData(), &fileInfo) == 0 && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM))
-        return QStringLiteral("the file \"%1\" is read-only (in the folder \"%2\").").arg(info.fileName(), folder);
+        return QStringLiteral("the file \"%1\" is read-only (in the folder \"%2\").")
+            .arg(pathFromNative(lastName(target)), folder);
     struct statvfs volume {};
     if (::statvfs(folderName.constData(), &volume) == 0 && volume.f_bavail == 0)
         return QStringLiteral("the disk that holds the folder \"%1\" is full.").arg(folder);
-    return qtReason;
+    return plainReason(code);
+}
+
+QString writeFailureReason(const QString& path, int code) {
+    return writeFailureReason(nativePath(absolutePath(path)), code);
 }
 
 }  // namespace
 
-namespace {
-
-// A name with bytes that are not UTF-8 is beyond Qt's save file, which would write a new file
-// under the name as Qt shows it: the work file is written and renamed by the system's bytes.
-bool writeUnderNativeName(const QString& path, const QByteArray& bytes, QString* error, FileStamp* stamp) {
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, FileStamp* stamp) {
     auto fail = [&](const QString& reason) {
         if (error) *error = fileError(QStringLiteral("Cannot save"), path, reason);
         return false;
     };
-    auto systemReason = [](int code) { return QString::fromStdString(std::error_code(code, std::generic_category()).message()); };
-    const QByteArray name = nativePath(path);
+    // A link is saved through: the file it leads to is written and the link stays a link. The
+    // system follows it here, on the name's bytes, so the file written is the one every other
+    // program reads through the link.
+    int code = 0;
+    const QByteArray target = followLinks(systemPath(path), &code);
+    if (target.isEmpty()) return fail(plainReason(code));
     struct stat old {};
-    const bool existed = ::lstat(name.constData(), &old) == 0;
-    // Saved through, a link would be replaced by a file of its own.
-    if (existed && S_ISLNK(old.st_mode))
-        return fail(QStringLiteral("its name holds characters that are not UTF-8 and it is a link; save it under another name."));
-    WorkFile work(path);
-    if (work.fd() < 0) return fail(writeFailureReason(path, systemReason(work.error())));
+    const bool existed = ::stat(target.constData(), &old) == 0;
+    if (!existed && errno != ENOENT) return fail(writeFailureReason(target, errno));
+    if (existed && !S_ISREG(old.st_mode))
+        return fail(QStringLiteral("it is %1, not a file.").arg(kindOf(old.st_mode)));
+    if (lastName(target).size() > kNameMax) return fail(plainReason(ENAMETOOLONG));
+    // A file its owner made read-only stays as it is: the rename would replace it all the same.
+    if (existed && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(writeFailureReason(target, errno));
+
+    // The new text shows under no name until it is whole and on the disk; the old file stays
+    // whole until the rename gives its name to the new one.
+    WorkFile work(target);
+    if (work.fd() < 0) return fail(writeFailureReason(target, work.error()));
     if (existed) {
-        takeAccessOf(work.fd(), old, name);
+        takeAccessOf(work.fd(), old, target);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -481,57 +492,23 @@ bool writeUnderNativeName(const QString& path, const QByteArray& bytes, QString*
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(work.fd(), bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(writeFailureReason(path, systemReason(n < 0 ? errno : ENOSPC)));
+        if (n <= 0) return fail(writeFailureReason(target, n < 0 ? errno : ENOSPC));
         done += n;
     }
-    if (::fsync(work.fd()) != 0) return fail(writeFailureReason(path, systemReason(errno)));
-    struct stat written {};
-    const bool known = ::fstat(work.fd(), &written) == 0;
-    if (const int code = work.commit(true); code != 0) return fail(writeFailureReason(path, systemReason(code)));
-    if (stamp) *stamp = known ? stampFrom(written) : fileStampOf(path);
-    if (error) error->clear();
-    return true;
-}
-
-}  // namespace
-
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, FileStamp* stamp) {
-    if (const QString kind = specialFileKind(path); !kind.isEmpty()) {
-        if (error) *error = fileError(QStringLiteral("Cannot save"), path, QStringLiteral("it is %1, not a file.").arg(kind));
-        return false;
-    }
-    if (!qtNamesPath(path)) {
-        if (!writeUnderNativeName(path, bytes, error, stamp)) return false;
-        emit FileWrites::instance().written(path);
-        return true;
-    }
-    QSaveFile f(path);
-    auto fail = [&](const QString& reason) {
-        if (error) *error = fileError(QStringLiteral("Cannot save"), path, writeFailureReason(path, reason));
-        return false;
-    };
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    // The save file copies the old file's permissions as this process sees them, which for root
-    // adds the write bit a read-only page did not have; owner and group it does not copy at all.
-    const QByteArray name = nativePath(path);
-    struct stat old {};
-    if (::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode)) takeAccessOf(f.handle(), old, name);
-    // The explicit flush matters: commit() does not notice a failure of its own final flush, so
-    // a write that still sits in the buffer (anything up to 16 KB) would be renamed over the
-    // good file cut short, or empty, on a full disk.
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const QString reason = f.errorString();
-        f.cancelWriting();
-        return fail(reason);
-    }
+    if (::fsync(work.fd()) != 0) return fail(writeFailureReason(target, errno));
     // Taken from the file itself before it takes the name: the name may be written to again by
     // someone else the moment it has it. Giving the name changes neither the file nor its time.
     struct stat written {};
-    const bool known = ::fstat(f.handle(), &written) == 0;
-    if (!f.commit()) return fail(f.errorString());
+    const bool known = ::fstat(work.fd(), &written) == 0;
+    if (const int failed = work.commit(true); failed != 0) return fail(writeFailureReason(target, failed));
     if (stamp) *stamp = known ? stampFrom(written) : fileStampOf(path);
     if (error) error->clear();
     emit FileWrites::instance().written(path);
+    // Through a link, the file that changed stands under another name too.
+    if (const QString folder = canonicalPath(pathFromNative(folderOfName(target))); !folder.isEmpty()) {
+        const QString reached = (folder == QLatin1String("/") ? QString() : folder) + u'/' + pathFromNative(lastName(target));
+        if (reached != absolutePath(path)) emit FileWrites::instance().written(reached);
+    }
     return true;
 }
 
@@ -556,7 +533,6 @@ bool copyFileAtomically(const QString& from, const QString& to, bool replace, QS
         if (error) *error = reason;
         return false;
     };
-    auto systemReason = [](int code) { return QString::fromStdString(std::error_code(code, std::generic_category()).message()); };
     QFile in;
     QString why;
     if (const OpenRead opened = openRegularFile(from, &in, &why); opened != OpenRead::Opened) {
@@ -565,16 +541,14 @@ bool copyFileAtomically(const QString& from, const QString& to, bool replace, QS
     }
     // A write that fails names its cause (a full disk above all, which the file layer reports
     // only as an unknown error when the buffer's last flush meets it).
-    auto writeFail = [&](const QString& qtReason) {
-        const QString reason = writeFailureReason(to, qtReason);
-        return fail(reason.isEmpty() ? qtReason : reason.left(1).toUpper() + reason.mid(1));
+    auto writeFail = [&](int code) {
+        const QString reason = writeFailureReason(to, code);
+        return fail(reason.left(1).toUpper() + reason.mid(1));
     };
     // The copy has no name until it is whole, and leaves nothing behind when the program is
     // killed while it is written.
     WorkFile work(to);
-    if (work.fd() < 0) return writeFail(systemReason(work.error()));
-    QFile temp;
-    if (!temp.open(work.fd(), QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) return fail(temp.errorString());
+    if (work.fd() < 0) return writeFail(work.error());
 
     // Reads a device to its end chunk by chunk, hashing what it reads; -1 on a read error.
     constexpr qint64 kChunk = 1 << 20;
@@ -589,17 +563,26 @@ bool copyFileAtomically(const QString& from, const QString& to, bool replace, QS
         }
     };
     QCryptographicHash written(QCryptographicHash::Sha256);
-    bool writeFailed = false;
+    int writeErrno = 0;
     const qint64 total = readAll(in, written, [&](const QByteArray& chunk) {
-        writeFailed = temp.write(chunk) != chunk.size();
-        return !writeFailed;
+        for (qsizetype done = 0; done < chunk.size();) {
+            const ssize_t n = ::write(work.fd(), chunk.constData() + done, size_t(chunk.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                writeErrno = n < 0 ? errno : ENOSPC;
+                return false;
+            }
+            done += n;
+        }
+        return true;
     });
-    if (total < 0) return writeFailed ? writeFail(temp.errorString()) : fail(in.errorString());
-    if (!temp.flush()) return writeFail(temp.errorString());
-    if (::fsync(work.fd()) != 0) return writeFail(systemReason(errno));
+    if (total < 0) return writeErrno != 0 ? writeFail(writeErrno) : fail(in.errorString());
+    if (::fsync(work.fd()) != 0) return writeFail(errno);
+    QFile temp;
+    if (::lseek(work.fd(), 0, SEEK_SET) != 0 || !temp.open(work.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return fail(temp.errorString());
 
     // What the file system holds now must be what was read.
-    if (!temp.seek(0)) return fail(temp.errorString());
     QCryptographicHash readBack(QCryptographicHash::Sha256);
     const qint64 back = readAll(temp, readBack, {});
     if (back < 0) return fail(temp.errorString());
@@ -616,7 +599,7 @@ bool copyFileAtomically(const QString& from, const QString& to, bool replace, QS
 
     if (const int code = work.commit(replace); code != 0) {
         if (code == EEXIST) return fail(QStringLiteral("A file or folder with this name already exists."));
-        return fail(systemReason(code));
+        return writeFail(code);
     }
     if (error) error->clear();
     emit FileWrites::instance().written(to);

@@ -4,13 +4,13 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include "platform/forms/dialoghooks.h"
 #include "platform/forms/dialogsize.h"
 #include "platform/forms/msgbox.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -28,11 +28,10 @@ void placeDialog(QFileDialog& dialog, const QString& initDir, const QString& fil
     QString folder = slashes(initDir);
     QString proposed = name;
     if (name.contains('/')) {
-        const QFileInfo info(name);
-        folder = info.absolutePath();
-        proposed = info.fileName();
+        folder = folderOfPath(name);
+        proposed = lastNameOf(name);
     }
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+    if (!folder.isEmpty() && pathState(folder).isFolder) dialog.setDirectory(folder);
     if (!proposed.isEmpty()) dialog.selectFile(proposed);
     // Room for long names; the user can still widen it for longer ones, so the window keeps the
     // frame's resize handle.

@@ -2,17 +2,14 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/files/filenames.h"
-#include "platform/files/filesystem.h"
 #include "platform/files/textfile.h"
+#include "platform/files/trash.h"
 #include "platform/forms/propertieswindow.h"
 
 namespace kavrin {
@@ -30,82 +27,11 @@ QUrl urlFor(const QString& pathOrUrl) {
     const QString text = pathOrUrl.trimmed();
     if (text.isEmpty()) return QUrl();
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    if (!QFileInfo::exists(text) && scheme.match(text).hasMatch()) return QUrl(text, QUrl::TolerantMode);
-    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
-}
-
-// The user's home trash must exist before Qt looks for it: where no trash folder can be had,
-// Qt's search comes back empty and would use the current folder as the trash.
-bool homeTrashReady() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty()) return false;
-    const QString trash = data + QStringLiteral("/Trash");
-    return QDir().mkpath(trash + QStringLiteral("/files")) && QDir().mkpath(trash + QStringLiteral("/info"));
-}
-
-// "name (2).ext" for n = 2.
-QString numberedName(const QString& name, int n) {
-    if (n == 1) return name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString number = QStringLiteral(" (%1)").arg(n);
-    return dot > 0 ? name.left(dot) + number + name.mid(dot) : name + number;
-}
-
-// The trash's record of where `trashed` (in its "files" folder) came from names `original`'s
-// last name instead of `standIn`'s, so that putting it back restores the name's own bytes.
-void recordOriginalName(const QString& trashed, const QByteArray& standIn, const QByteArray& original) {
-    const QString files = trashed.left(trashed.lastIndexOf(u'/'));
-    const QString info = files.left(files.lastIndexOf(u'/')) + QStringLiteral("/info/") +
-                         trashed.mid(trashed.lastIndexOf(u'/') + 1) + QStringLiteral(".trashinfo");
-    QByteArray bytes;
-    if (!readRegularFile(info, &bytes, nullptr, 64 * 1024)) return;
-    QList<QByteArray> lines = bytes.split('\n');
-    for (QByteArray& line : lines) {
-        if (!line.startsWith("Path=")) continue;
-        const QByteArray path = QByteArray::fromPercentEncoding(line.mid(5));
-        if (!path.endsWith(standIn) || (path.size() > standIn.size() && !path.endsWith('/' + standIn))) return;
-        line = "Path=" + (path.chopped(standIn.size()) + original).toPercentEncoding("/");
-        writeFileAtomically(info, lines.join('\n'));
-        return;
-    }
-}
-
-// Qt's trash reaches a file by the name Qt shows, which for a name that is not UTF-8 is another
-// file or none. Such a file first takes a stand-in name of its folder, Qt's trash moves it, and
-// the trash's record gets the real name; a move that fails puts the name back.
-bool moveToTrashByBytes(const QString& path, QString* error) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = path.left(slash + 1);
-    const QString name = path.mid(slash + 1);
-    if (!qtNamesPath(folder) || name.isEmpty())
-        return fail(error, QStringLiteral("'%1' could not be moved to the trash: the name of its folder is not UTF-8.")
-                               .arg(shownPath(path)));
-    QString shown = shownPath(name);
-    shown.replace(QChar(QChar::ReplacementCharacter), u'_');
-    QString standIn;
-    for (int n = 1; n <= 1000 && standIn.isEmpty(); ++n) {
-        const QString candidate = folder + numberedName(shown, n);
-        if (entryExists(candidate)) continue;
-        QString why;
-        if (renameNoReplace(path, candidate, &why)) standIn = candidate;
-        else if (!entryExists(candidate))
-            return fail(error, QStringLiteral("'%1' could not be moved to the trash: %2").arg(shownPath(path), why));
-    }
-    if (standIn.isEmpty())
-        return fail(error, QStringLiteral("'%1' could not be moved to the trash: no free name was found for it.")
-                               .arg(shownPath(path)));
-    QFile file(standIn);
-    if (file.moveToTrash()) {
-        recordOriginalName(file.fileName(), nativePath(standIn.mid(slash + 1)), nativePath(name));
-        return true;
-    }
-    QString reason = file.errorString();
-    if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
-        reason = QStringLiteral("no trash could be used for this volume");
-    QString back;
-    if (!renameNoReplace(standIn, path, &back))
-        reason += QStringLiteral("; it is now named '%1' (%2)").arg(standIn, back);
-    return fail(error, QStringLiteral("'%1' could not be moved to the trash: %2.").arg(shownPath(path), reason));
+    if (!pathExists(text) && scheme.match(text).hasMatch()) return QUrl(text, QUrl::TolerantMode);
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    setUrlPath(url, absolutePath(text));
+    return url;
 }
 
 }  // namespace
@@ -166,11 +92,11 @@ DesktopEntry defaultTextEditor() {
     const QString id = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
     if (id.isEmpty()) return out;
     const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id);
-    QFile file(entry);
-    if (entry.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
+    QByteArray text;
+    if (entry.isEmpty() || !readRegularFile(entry, &text, nullptr, 1024 * 1024)) return out;
     bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray& bytes : text.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.startsWith(u'[')) inEntry = line == QLatin1String("[Desktop Entry]");
         else if (inEntry && line.startsWith(QLatin1String("Exec="))) out.exec = line.mid(5);
         else if (inEntry && line.startsWith(QLatin1String("Terminal=")))
@@ -246,7 +172,7 @@ bool openInTextEditor(const QString& path, QString* error) {
     if (!editor.isEmpty() && terminal.isEmpty())
         return fail(error, QStringLiteral("No text editor with a window is installed, and no terminal emulator to run %1 in. "
                                           "Install a text editor such as mousepad or gedit, or a terminal such as xterm.")
-                               .arg(QFileInfo(editor.first()).fileName()));
+                               .arg(editor.first().section(u'/', -1)));
     return fail(error, QStringLiteral("No text editor with a window is installed. "
                                       "Install a text editor such as mousepad or gedit."));
 }
@@ -257,22 +183,7 @@ bool openWithAssociated(const QString& pathOrUrl) {
     return QDesktopServices::openUrl(url);
 }
 
-bool moveToTrash(const QString& path, QString* error) {
-    if (path.trimmed().isEmpty()) return fail(error, QStringLiteral("No file was named."));
-    if (!entryExists(path))
-        return fail(error, QStringLiteral("'%1' could not be moved to the trash: it does not exist.").arg(shownPath(path)));
-    if (!homeTrashReady())
-        return fail(error,
-                    QStringLiteral("'%1' could not be moved to the trash: there is no trash folder.").arg(shownPath(path)));
-    if (!qtNamesPath(path)) return moveToTrashByBytes(path, error);
-    // The trash is only ever reached by a rename: a file that cannot be moved stays where it is.
-    QFile file(path);
-    if (file.moveToTrash()) return true;
-    QString reason = file.errorString();
-    if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
-        reason = QStringLiteral("no trash could be used for this volume");
-    return fail(error, QStringLiteral("'%1' could not be moved to the trash: %2.").arg(path, reason));
-}
+bool moveToTrash(const QString& path, QString* error) { return putInTrash(path, error); }
 
 bool showPropertiesWindow(const QString& path, QWidget* owner) {
     if (path.trimmed().isEmpty() || !pathExists(path)) return false;

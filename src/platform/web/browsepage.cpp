@@ -1,10 +1,10 @@
 #include "platform/web/browsepage.h"
 
-#include <QFileInfo>
 #include <QWebEngineLoadingInfo>
 
 #include "platform/forms/msgbox.h"
 #include "platform/web/webviews.h"
+#include "platform/files/posixfile.h"
 
 namespace kavrin {
 
@@ -74,7 +74,7 @@ void BrowsePage::noteStop(bool ticked) {
 
 QString BrowsePage::boxTitle() const {
     const QString path = localPagePath(documentUrl_);
-    const QString name = path.isEmpty() ? documentUrl_.host() : QFileInfo(path).fileName();
+    const QString name = path.isEmpty() ? documentUrl_.host() : lastNameOf(path);
     return name.isEmpty() ? QStringLiteral("The page says") : QStringLiteral("The page %1 says").arg(name);
 }
 

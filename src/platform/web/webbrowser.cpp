@@ -2,7 +2,6 @@
 #include "platform/files/filenames.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -31,19 +30,18 @@ void WebBrowser::viewCreated() {
 
 QUrl WebBrowser::addressOf(const QString& pathOrUrl) {
     const QString text = pathOrUrl.trimmed();
-    const QFileInfo info(text);
     // A local file goes through the local scheme, which serves it (and a preview copy as HTML)
     // with the rest of its site and nothing else.
-    if (info.isAbsolute()) {
+    if (text.startsWith(u'/')) {
         // A place in the page, as the address box shows it; a file of that whole name wins.
         const qsizetype mark = text.lastIndexOf(u'#');
         // By the names' bytes, as everywhere a page is reached.
         if (mark > 0 && !pathExists(text) && pathExists(text.left(mark)) && !isFolderPath(text.left(mark))) {
-            QUrl url = localPageUrl(QFileInfo(text.left(mark)).absoluteFilePath());
+            QUrl url = localPageUrl(absolutePath(text.left(mark)));
             url.setFragment(text.mid(mark + 1));
             return url;
         }
-        return localPageUrl(info.absoluteFilePath());
+        return localPageUrl(absolutePath(text));
     }
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(text);

@@ -1,7 +1,6 @@
 #include "tagdialogs/structure/frmTable.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QUrl>
@@ -253,7 +252,7 @@ void frmTable::updatePreview() {
         if (!fileExists(picture) && documentFolder.endsWith(QLatin1Char('/'))) picture = documentFolder + src;
         // The preview is shown from the document's folder (below), where an absolute path names
         // the picture in the document's site.
-        if (fileExists(picture) && QFileInfo(picture).isAbsolute())
+        if (fileExists(picture) && picture.startsWith(u'/'))
             picture = QString::fromLatin1(QUrl::toPercentEncoding(picture, "/"));
         attributes += attributeText(QStringLiteral("background"), picture);
     }
