@@ -167,7 +167,7 @@ void frmGlobalReplace::Form_Load() {
         txtFind->setText(doc->txtMain->selText());
     // The folder the file explorer shows is where the user works.
     const QString explorer = mainWindow ? mainWindow->fileListFolder() : QString();
-    txtFolder->setText(QDir::toNativeSeparators(explorer.isEmpty() ? QDir::currentPath() : explorer));
+    txtFolder->setText(QDir::toNativeSeparators(explorer.isEmpty() ? absolutePath(QStringLiteral(".")) : explorer));
     txtFind->setFocus();
 }
 

@@ -1,9 +1,8 @@
 #include "platform/web/pagesite.h"
 #include "platform/files/filenames.h"
+#include "platform/files/posixfile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 #include <cerrno>
@@ -80,7 +79,7 @@ bool holds(const PageSite& site, const QString& root, const QString& path) {
 // The folder both paths lie in, deepest first.
 QString commonFolder(const QString& a, const QString& b) {
     QString folder = a;
-    while (folder != QLatin1String("/") && !within(b, folder)) folder = QFileInfo(folder).path();
+    while (folder != QLatin1String("/") && !within(b, folder)) folder = folderOfPath(folder);
     return folder;
 }
 
@@ -101,7 +100,7 @@ bool broad(const QString& folder, const SiteLimits& limits) {
     const QString real = canonical(folder);
     for (const QString& f : {folder, real}) {
         if (f.isEmpty()) continue;
-        if (f == QLatin1String("/") || QFileInfo(f).path() == QLatin1String("/")) return true;
+        if (f == QLatin1String("/") || folderOfPath(f) == QLatin1String("/")) return true;
         const QString home = clean(limits.home);
         if (!home.isEmpty() && (within(home, f) || within(canonical(home), f))) return true;
         for (const QString& b : limits.broad) {
@@ -131,9 +130,9 @@ PageSite pageSite(const QString& pagePath, const QString& projectFolder, const S
         if (!real.isEmpty()) site.workRoots << real;
     }
     site.workRoots.removeDuplicates();
-    const QString page = clean(QFileInfo(pagePath).absoluteFilePath());
-    const QString folder = QFileInfo(page).path();
-    const QString project = projectFolder.isEmpty() ? QString() : clean(QFileInfo(projectFolder).absoluteFilePath());
+    const QString page = clean(absolutePath(pagePath));
+    const QString folder = folderOfPath(page);
+    const QString project = projectFolder.isEmpty() ? QString() : clean(absolutePath(projectFolder));
     // A page in one of the project's hidden folders keeps to its own folder tree: the project's
     // other hidden folders (its version control, say) are no business of it. A project kept in a
     // broad folder widens no site.

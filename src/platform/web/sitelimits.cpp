@@ -1,13 +1,13 @@
 // The folders this system gives the rules of a page's site (pagesite.h).
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "platform/web/pagesite.h"
 #include "platform/files/filenames.h"
 #include "platform/files/paths.h"
 #include "platform/files/settingsstore.h"
+#include "platform/files/posixfile.h"
+#include "platform/files/textfile.h"
 
 namespace kavrin {
 
@@ -40,8 +40,9 @@ SiteLimits systemSiteLimits() {
         limits.broad << home + u'/' + QLatin1String(name);
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config)) config = home + QStringLiteral("/.config");
-    QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
-    if (dirs.open(QIODevice::ReadOnly)) limits.broad << userFoldersIn(dirs.read(64 * 1024), home);
+    QByteArray dirs;
+    if (readRegularFile(config + QStringLiteral("/user-dirs.dirs"), &dirs, nullptr, 64 * 1024))
+        limits.broad << userFoldersIn(dirs, home);
     for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
                                 QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation,
                                 QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation,
@@ -51,7 +52,7 @@ SiteLimits systemSiteLimits() {
     limits.broad << temp << QStringLiteral("/tmp") << QStringLiteral("/var/tmp");
 
     limits.offLimits << QStringLiteral("/proc") << QStringLiteral("/sys") << QStringLiteral("/dev")
-                     << QFileInfo(settingsFilePath(QStringLiteral("Kavrin Pro"))).path()
+                     << folderOfPath(settingsFilePath(QStringLiteral("Kavrin Pro")))
                      << QDir::cleanPath(userDataFolder()) << QDir::cleanPath(processTempFolder())
                      << programFolder() + QStringLiteral("kvEnglish.dct");
     limits.workRoots << temp << QStringLiteral("/tmp");

@@ -3,8 +3,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
@@ -260,7 +258,7 @@ bool namedBySite(const QString& site, const QString& path) {
 PageSite siteOf(const QString& path, PageReach reach) {
     if (reach == PageReach::Site) return pageSite(path, projectFolder() ? projectFolder()() : QString(), systemSiteLimits());
     PageSite site;
-    site.root = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    site.root = absolutePath(path);
     site.alone = true;
     site.sealed = reach == PageReach::Sealed;
     return site;
@@ -742,25 +740,25 @@ void guardDesignPage(QWebEnginePage* page) {
 void setProjectFolderSource(std::function<QString()> source) { projectFolder() = std::move(source); }
 
 QUrl localPageUrl(const QString& path, PageReach reach) {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString absolute = absolutePath(path);
     return siteAddress(siteName(siteOf(absolute, reach)), absolute);
 }
 
 QUrl designPageUrl(const QString& path, const QString& token, bool sealed) {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString absolute = absolutePath(path);
     QUrl url = addressIn(kDesignScheme, kDesignHost, u'/' + siteName(siteOf(absolute, designReach(sealed))) + absolute);
     url.setQuery(QStringLiteral("design=") + token);
     return url;
 }
 
 QUrl designFolderUrl(const QString& path, bool sealed) {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString absolute = absolutePath(path);
     return siteAddress(designLabel(), u'/' + siteName(siteOf(absolute, designReach(sealed))) + absolute)
         .resolved(QUrl(QStringLiteral(".")));
 }
 
 void showLocalPageAs(const QString& shownAs, const QString& copyPath) {
-    const QString name = QDir::cleanPath(QFileInfo(shownAs).absoluteFilePath());
+    const QString name = absolutePath(shownAs);
     if (copyPath.isEmpty()) pageStandIns().remove(name);
     else pageStandIns().insert(name, copyPath);
 }
@@ -787,14 +785,14 @@ void dropLocalPage(const QString& token) {
 // The design view's page is read as if served from the design view's label at its own path,
 // which is where the folder base it is given leads.
 void noteDesignPage(const QString& path, const QString& token, const QByteArray& html, bool sealed) {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString absolute = absolutePath(path);
     const QString site = siteName(siteOf(absolute, designReach(sealed)));
     designPages().insert(token, {designNames(site), {{}, html, siteAddress(designLabel(), u'/' + site + absolute), false}});
 }
 
 void noteDesignMarkup(const QString& path, const QByteArray& html, bool sealed) {
     if (html.isEmpty()) return;
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString absolute = absolutePath(path);
     const QString site = siteName(siteOf(absolute, designReach(sealed)));
     siteNames()[designNames(site)].pending.append({{}, html, siteAddress(designLabel(), u'/' + site + absolute), false});
 }

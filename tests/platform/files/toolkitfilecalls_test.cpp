@@ -24,37 +24,14 @@ const std::map<std::string, std::string> kAllowed = {
     {"tools/frmImgBrowser.cpp", "only the folder tree, which is Qt's file model (a folder whose name is not UTF-8 "
                                 "shows as Qt decodes it); the pictures are listed by their bytes"},
     {"tools/frmImgBrowser.h", "the picture browser's folder tree is Qt's file model"},
-    // Reviewed separately.
-    {"tools/folderwalk.cpp", "reviewed separately"},
-    {"tools/folderwalk.h", "reviewed separately"},
-    {"tools/filereplace.cpp", "reviewed separately"},
-    {"tools/filereplace.h", "reviewed separately"},
-    {"tools/frmGlobalReplace.cpp", "reviewed separately"},
-    {"tools/frmGlobalReplace.h", "reviewed separately"},
-    {"tools/replaceinfiles.cpp", "reviewed separately"},
-    {"tools/replaceinfiles.h", "reviewed separately"},
-    {"tools/frmOpenFromWeb.cpp", "reviewed separately"},
-    {"tools/frmOpenFromWeb.h", "reviewed separately"},
-    {"mainwindow/mainopen.cpp", "reviewed separately"},
-    {"mainwindow/mainpanel.cpp", "reviewed separately (the file list)"},
-    {"panes/filelistbox.cpp", "reviewed separately (the file list)"},
-    {"panes/panetree.cpp", "reviewed separately"},
-    {"platform/files/filenames.cpp", "reviewed separately"},
-    {"tagdialogs/tagdialog.cpp", "reviewed separately"},
-    {"platform/web/webviews.cpp", "reviewed separately"},
-    {"platform/web/pagesite.cpp", "reviewed separately"},
-    {"platform/web/sitelimits.cpp", "reviewed separately"},
-    {"platform/web/shownserver.cpp", "reviewed separately"},
-    {"platform/web/loopbacklistener.cpp", "reviewed separately"},
-    {"platform/web/dhtmledit.cpp", "reviewed separately"},
+    {"platform/web/dhtmledit.cpp", "only the program's own compiled-in resources (the page scripts)"},
 };
-const char kReviewedFolder[] = "documents/design/";  // reviewed separately
 
 // The places a class is named that reach no file by a path: functions on text alone, a file
 // made without a name (it can only be opened on a descriptor, unless it is given a name later,
 // which is looked for on its own), and declarations.
 const QRegularExpression kHarmless(QStringLiteral(
-    R"(\bQDir::(cleanPath|homePath|tempPath|isAbsolutePath|isRelativePath|toNativeSeparators|fromNativeSeparators)\b)"
+    R"(\bQDir::(cleanPath|homePath|tempPath|isAbsolutePath|isRelativePath|toNativeSeparators|fromNativeSeparators|match)\b)"
     R"(|\bQFile::(encodeName|decodeName)\b)"
     R"(|\bclass\s+Q\w+\s*;)"
     R"(|\bQFile\s+\w+\s*;)"
@@ -86,6 +63,7 @@ TEST(ToolkitFileCalls, NoSourceOutsideTheListHandsAPathToQtsFileClasses) {
     EXPECT_EQ(fileClassesIn("    QFile in; in.setFileName(path);"), QStringList{"setFileName"});
     EXPECT_TRUE(fileClassesIn("OpenRead openRegularFile(const QString& path, QFile* file);").isEmpty());
     EXPECT_TRUE(fileClassesIn("return QDir::cleanPath(QDir::homePath() + x);").isEmpty());
+    EXPECT_TRUE(fileClassesIn("if (!QDir::match(patterns, shownPath(name))) continue;").isEmpty());
 
     const QString src = QStringLiteral(KAVRIN_SOURCE_DIR "/src/");
     QStringList offending;
@@ -94,7 +72,7 @@ TEST(ToolkitFileCalls, NoSourceOutsideTheListHandsAPathToQtsFileClasses) {
         const QString path = it.next();
         const std::string relative = path.mid(src.size()).toStdString();
         ++files;
-        if (kAllowed.count(relative) || relative.rfind(kReviewedFolder, 0) == 0) continue;
+        if (kAllowed.count(relative)) continue;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative;
         int number = 0;
