@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <deque>
 #include <limits>
 
 #include <fcntl.h>
@@ -40,6 +41,10 @@ constexpr qint64 kPiece = 1024 * 1024;
 // The engine sends a request's head as soon as it has connected: a connection that has not sent
 // a whole head in this time is no engine's, and ends.
 constexpr int kHeadMs = 5 * 1000;
+// The engine writes a request's head at once, and it comes in one piece or two: a head in more
+// pieces than this is no engine's, and ends. Each piece costs the main thread a turn, and 64
+// connections sending their heads a byte at a time took 87% of it.
+constexpr int kHeadPieces = 16;
 // How long a connection waits for its next request. The engine keeps a few connections to each
 // host and asks each for the next file as soon as the last has come: a page of a thousand
 // pictures then costs it no new connection for each (2,000 pictures showed in Browse about a
@@ -56,10 +61,15 @@ constexpr qsizetype kMostIdle = 16;
 constexpr int kLingerMs = 3 * 1000;
 // The connections open at once, whatever their state: each holds a descriptor of this process.
 constexpr qsizetype kMostConnections = 64;
-// The files a connection is never taken from: the engine, in this process, needs them for its
-// own work (a page's loads, its helpers' channels) and aborts the whole program when it finds
-// none. Reckoned afresh for each connection, from the limit then in force.
+// The files a connection is not taken from while more are spare: the engine, in this process,
+// needs them for its own work (a page's loads, its helpers' channels) and aborts the whole
+// program when it finds none. With fewer spare, the connections open at once are at most a
+// quarter of what they and the spare files come to, and one at the least: fewer loads at once
+// rather than every load refused. Reckoned afresh for each connection, from the limit then in
+// force (anyone may lower it while the program runs).
 constexpr long kEngineReserve = 128;
+// How soon a connection held back for want of room is tried again when no other has ended.
+constexpr int kHeldBackMs = 200;
 
 // The same bytes, compared in a time that does not tell how much of them matched.
 bool samePass(QByteArrayView a, QByteArrayView b) {
@@ -72,8 +82,10 @@ bool samePass(QByteArrayView a, QByteArrayView b) {
 // Where the head that starts `text` ends (just past its blank line), 0 while it has not ended,
 // -1 when one of its lines ends in anything but CR LF: a reader that took a bare LF for a line's
 // end and one that did not would part the requests differently, so such a head is refused.
-qsizetype headEnd(QByteArrayView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+// `from`: where to look from, what an earlier look left unread; where to look from next time.
+// A head sent a byte at a time is then read once, not again with each byte.
+qsizetype headEnd(QByteArrayView text, qsizetype* from) {
+    for (qsizetype i = *from; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\n') return -1;  // not after a CR: those are passed over below
         if (c != '\r') continue;
@@ -82,6 +94,10 @@ qsizetype headEnd(QByteArrayView text) {
         if (i + 3 < text.size() && text[i + 2] == '\r' && text[i + 3] == '\n') return i + 4;
         ++i;
     }
+    // The blank line may start in the last three bytes; never at a line feed, whose carriage
+    // return is then looked at again.
+    *from = qMax<qsizetype>(0, text.size() - 3);
+    if (*from > 0 && text[*from] == '\n') --*from;
     return 0;
 }
 
@@ -258,6 +274,8 @@ public:
     explicit ShownServer(ShownDecider decide);
     const ShownDecider& decide() const { return decide_; }
     quint16 port() const { return listener_.port(); }
+    // Tries again to hold a port when none is held; the port held, else 0.
+    quint16 listen() { return listener_.listen(); }
     void stopListening() { listener_.stop(); }
     qsizetype connections() const { return open_; }
     qsizetype keptEnded() const { return keptEnded_; }
@@ -269,16 +287,25 @@ public:
     void gone(Exchange* exchange) {
         waiting_.removeOne(exchange);
         --open_;
+        if (!heldBack_.empty()) QMetaObject::invokeMethod(this, &ShownServer::admitHeldBack, Qt::QueuedConnection);
     }
 
 private:
     void admit(int fd);
+    // Connects the engine's connection `fd` to an exchange.
+    void open(int fd);
+    // Whether one more connection may be open, once those that cost least have been ended.
+    bool makeRoom();
+    void admitHeldBack();
     Exchange* leastNeeded() const;
 
     const ShownDecider decide_;
     QList<Exchange*> waiting_;  // the one that has waited longest first
     qsizetype open_ = 0;
     qsizetype keptEnded_ = 0;
+    // Connections taken that found no room, oldest first: the listener takes no more meanwhile.
+    std::deque<int> heldBack_;
+    QTimer heldBackTimer_;
     LoopbackListener listener_{[this](int fd) { admit(fd); }};
 };
 
@@ -301,13 +328,6 @@ public:
         leave();
     }
 
-    // Has sent nothing of a request it has not been answered yet: a connection left open by a
-    // client that may never send.
-    bool silent() const {
-        if (!head_.isEmpty() || socket_->bytesAvailable() > 0) return false;
-        int waiting = 0;
-        return ::ioctl(int(socket_->socketDescriptor()), FIONREAD, &waiting) != 0 || waiting == 0;
-    }
     bool idle() const { return idle_; }
     // Has sent no whole head since it connected: nothing says it is the engine's.
     bool unproven() const { return !idle_ && state_ == State::Waiting; }
@@ -369,12 +389,16 @@ private:
         // stays in the system's buffers.
         if (state_ != State::Waiting) return;
         if (head_.isEmpty() && idle_ && socket_->bytesAvailable() > 0) timer_.start(kHeadMs);
-        head_ += socket_->read(qMax<qsizetype>(0, kLongestHead + 4 - head_.size()));
-        const qsizetype end = headEnd(head_);
-        if (end < 0 || (end == 0 && head_.size() > kLongestHead)) return refuse();
+        const QByteArray piece = socket_->read(qMax<qsizetype>(0, kLongestHead + 4 - head_.size()));
+        if (!piece.isEmpty()) ++pieces_;
+        head_ += piece;
+        const qsizetype end = headEnd(head_, &scanned_);
+        if (end < 0 || (end == 0 && (head_.size() > kLongestHead || pieces_ > kHeadPieces))) return refuse();
         if (end == 0) return;
         const QByteArray text = head_.left(end - 4);
         head_.remove(0, end);
+        scanned_ = 0;
+        pieces_ = 0;
         answer(readHead(text));
     }
 
@@ -383,12 +407,19 @@ private:
     void refuse() {
         const bool passed = carriesPass(QByteArrayView(head_).first(qMin(head_.size(), kLongestHead)));
         head_.clear();
-        if (!passed) return drop();
+        if (!passed) return withoutPass();
         finish("400 Bad Request", QByteArray(), true);
     }
 
+    // A request without the pass gets nothing. On a connection that has had answers (the
+    // engine's, with another request piped behind them), those still go out whole first.
+    void withoutPass() {
+        if (idle_) endAfterAnswer();
+        else drop();
+    }
+
     void answer(const Head& head) {
-        if (!head.passed) return drop();
+        if (!head.passed) return withoutPass();
         server_->notWaiting(this);
         state_ = State::Answering;
         timer_.stop();
@@ -480,6 +511,7 @@ private:
         state_ = State::Closing;
         server_->notWaiting(this);
         head_.clear();
+        scanned_ = 0;
         socket_->skip(socket_->bytesAvailable());
         timer_.start(kLingerMs);
         stopSendingOnceOut();
@@ -522,6 +554,8 @@ private:
     ShownServer* server_;
     QTimer timer_;  // the head's time, the wait for the next request, or the linger at the end
     QByteArray head_;
+    qsizetype scanned_ = 0;  // what of head_ is known to hold no whole head
+    int pieces_ = 0;         // the pieces the head not yet whole came in
     State state_ = State::Waiting;
     bool idle_ = false;      // it has had an answer
     bool last_ = false;      // the connection ends after this answer
@@ -538,6 +572,8 @@ ShownServer::ShownServer(ShownDecider decide) : decide_(std::move(decide)) {
     // Counting the files open keeps a descriptor of its own, opened now: a connection that comes
     // when the process has none to spare is then told from one that comes when it cannot count.
     (void)spareOpenFiles();
+    heldBackTimer_.setSingleShot(true);
+    connect(&heldBackTimer_, &QTimer::timeout, this, &ShownServer::admitHeldBack);
 }
 
 void ShownServer::waiting(Exchange* exchange, bool idle) {
@@ -556,39 +592,62 @@ void ShownServer::waiting(Exchange* exchange, bool idle) {
     ++keptEnded_;
 }
 
-// The connection whose end costs least: one that has sent no whole head yet (a silent one first,
-// then the one that has waited longest), else one the engine keeps for its next request with
-// nothing left to send; none while every other is being answered or still has its answer on
-// its way.
+// The connection whose end costs least: the one that has waited longest without sending a
+// whole head, else one the engine keeps for its next request with nothing left to send; none
+// while every other is being answered or still has its answer on its way. Not a silent one
+// first: the engine's newest connection is silent until its head has come, which takes a turn
+// of this thread, and connections sending their heads a byte at a time then ended it each time.
 Exchange* ShownServer::leastNeeded() const {
-    Exchange* unproven = nullptr;
-    for (Exchange* e : std::as_const(waiting_)) {
-        if (!e->unproven()) continue;
-        if (e->silent()) return e;
-        if (!unproven) unproven = e;
-    }
-    if (unproven) return unproven;
+    for (Exchange* e : std::as_const(waiting_))
+        if (e->unproven()) return e;
     for (Exchange* e : std::as_const(waiting_))
         if (e->spent()) return e;
     return nullptr;
 }
 
-void ShownServer::admit(int fd) {
-    // The places to free first: beyond the most connections, and what would leave the engine
-    // fewer files than its reserve (this connection's own counted already).
-    qsizetype lacking = open_ + 1 - kMostConnections;
+bool ShownServer::makeRoom() {
+    qsizetype most = kMostConnections;
     const long spare = spareOpenFiles();
-    if (spare >= 0 && spare < kEngineReserve) lacking = qMax(lacking, qsizetype(kEngineReserve - spare));
-    for (; lacking > 0; --lacking) {
+    if (spare >= 0) {
+        // The files the server's connections could have, its own counted already.
+        const long files = long(open_) + long(heldBack_.size()) + spare;
+        most = qsizetype(qBound(1L, qMax(files - kEngineReserve, files / 4), long(kMostConnections)));
+    }
+    for (qsizetype lacking = open_ + 1 - most; lacking > 0; --lacking) {
         Exchange* least = leastNeeded();
-        if (!least) break;
+        if (!least) return false;
         least->drop();
     }
-    // No room: refused before anything is made for it.
-    if (lacking > 0) {
-        ::close(fd);
+    return true;
+}
+
+void ShownServer::admit(int fd) {
+    // No room: the connection waits, as those behind it do in the system's queue, until one
+    // ends; refused, the engine's load would fail.
+    if (!heldBack_.empty() || !makeRoom()) {
+        heldBack_.push_back(fd);
+        listener_.hold(true);
+        if (!heldBackTimer_.isActive()) heldBackTimer_.start(kHeldBackMs);
         return;
     }
+    open(fd);
+}
+
+void ShownServer::admitHeldBack() {
+    while (!heldBack_.empty() && makeRoom()) {
+        const int fd = heldBack_.front();
+        heldBack_.pop_front();
+        open(fd);
+    }
+    if (heldBack_.empty()) {
+        heldBackTimer_.stop();
+        listener_.hold(false);
+    } else if (!heldBackTimer_.isActive()) {
+        heldBackTimer_.start(kHeldBackMs);
+    }
+}
+
+void ShownServer::open(int fd) {
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(fd)) {
         delete socket;
@@ -628,7 +687,9 @@ quint16& port() {
 
 QUrl shownFileUrl(const QString& label, const QString& path, const ShownDecider& decide) {
     ShownServer* s = server(decide);
-    port() = s->port();
+    port() = s->listen();
+    // No address with port 0: the engine would say it is invalid, naming the label.
+    if (port() == 0) return QUrl();
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(label + kSuffix);
@@ -643,6 +704,13 @@ QString shownLabel(const QUrl& url) {
     if (!host.endsWith(kSuffix)) return QString();
     const QString label = host.left(host.size() - kSuffix.size());
     return label.contains(u'.') ? QString() : label;
+}
+
+QString shownServerTrouble() {
+    if (!running() || running()->port() != 0) return QString();
+    return QStringLiteral("The page cannot be shown now: no port on the loopback address (127.0.0.1 and ::1) "
+                          "was free for the program to show it from. Another program may be holding them all. "
+                          "The program tries again each time a page is shown.");
 }
 
 qsizetype shownServerConnections() { return running() ? running()->connections() : 0; }

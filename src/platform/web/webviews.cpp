@@ -748,7 +748,8 @@ QUrl designPageUrl(const QString& path, const QString& token) {
 
 QUrl designFolderUrl(const QString& path) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return siteAddress(designLabel(), u'/' + siteName(siteOf(absolute, false)) + absolute).resolved(QUrl(QStringLiteral(".")));
+    const QUrl page = siteAddress(designLabel(), u'/' + siteName(siteOf(absolute, false)) + absolute);
+    return page.isEmpty() ? page : page.resolved(QUrl(QStringLiteral(".")));
 }
 
 void showLocalPageAs(const QString& shownAs, const QString& copyPath) {

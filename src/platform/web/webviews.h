@@ -36,10 +36,11 @@ void guardDesignPage(QWebEnginePage* page);
 void setProjectFolderSource(std::function<QString()> source);
 // The address a view shows the local file at `path` under, at the server: its site is the page's
 // folder tree, or the project's (see pagesite.h); with `alone`, the file itself and nothing else.
+// Empty while the server holds no port (shownServerTrouble says why).
 QUrl localPageUrl(const QString& path, bool alone = false);
 // The address the design view loads the page held under `token` from, as if from `path`, and
 // the address of that page's folder at the server, which its relative pictures and style sheets
-// are found from.
+// are found from (empty while the server holds no port: they come through the scheme then).
 QUrl designPageUrl(const QString& path, const QString& token);
 QUrl designFolderUrl(const QString& path);
 // The local path an address of the schemes above (or a file address) stands for, else "".

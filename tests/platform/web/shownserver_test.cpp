@@ -331,6 +331,13 @@ TEST_F(ShownServerTest, ARequestWithoutThisRunsPassGetsNothingWhateverLabelItNam
     EXPECT_EQ(ask(url, head(design, {}, false), any), QByteArray());
     const QByteArray own = ask(url, head(url), [](const QByteArray& a) { return a.endsWith("<p>page</p>"); });
     EXPECT_TRUE(own.startsWith("HTTP/1.1 200 ")) << own.toStdString();
+    // Behind a request with the pass, one without: the first is answered whole, then the
+    // connection ends.
+    const QByteArray big(1024 * 1024, 'b');
+    const QUrl bigUrl = localPageUrl(writeFile("site/big.txt", big));
+    const QByteArray piped = ask(url, head(bigUrl) + head(bigUrl, {}, false));
+    EXPECT_TRUE(piped.startsWith("HTTP/1.1 200 ")) << piped.left(200).toStdString();
+    EXPECT_EQ(body(piped), big) << "of " << big.size() << " bytes came " << body(piped).size();
 }
 
 // Ranges, heads and bodies read strictly: a malformed range gets the whole file, a head ends only
