@@ -77,9 +77,11 @@ bool allPicturesShown(WebBrowser& browser, int count) {
     return QTest::qWaitFor([&] { return run(browser.view(), kPicturesShown).toInt() == count; }, 120000);
 }
 
-// A client's connection to the server's port at 127.0.0.1, made without waiting.
-int connectNow(quint16 port) {
+// A client's connection to the server's port at 127.0.0.1, made without waiting; `made` is
+// given its descriptor before it connects.
+int connectNow(quint16 port, std::atomic<int>* made = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (made) *made = fd;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -111,7 +113,7 @@ TEST_F(ShownServerRoomTest, AConnectionResetBeforeItsOwnerIsAskedChangesNothingF
     const QUrl url = localPageUrl(path);
     ASSERT_NE(url.port(), 0);
     const long readsBefore = loopbackProcReads();
-    victim->fd = connectNow(quint16(url.port()));
+    connectNow(quint16(url.port()), &victim->fd);
     ASSERT_TRUE(QTest::qWaitFor([&] { return victim->reset.load(); }, 60000));
 
     WebBrowser browser;
@@ -201,17 +203,24 @@ TEST_F(ShownServerRoomTest, HeadsSentAByteAtATimeEndSoonAndLeaveBrowseShowing) {
         }
         return true;
     };
+    // A byte each millisecond, on a thread of the test's own: the bytes go out whatever the
+    // main thread does.
     Slow one;
     open(one);
+    std::atomic<bool> oneEnded{false};
     QElapsedTimer sending;
     sending.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sendOn(one); }, 60000));
+    std::thread sender([&] {
+        while (sendOn(one) && sending.elapsed() < 60000) ::usleep(1000);
+        oneEnded = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return oneEnded.load(); }, 120000));
+    sender.join();
     ::close(one.fd);
     EXPECT_LT(one.sent, 1000) << "bytes sent before the server ended it, in " << sending.elapsed() << " ms";
 
     std::atomic<bool> stop{false};
     std::atomic<long> ended{0};
-    // On a thread of the test's own: the bytes go out whatever the main thread does.
     std::thread client([&] {
         std::vector<Slow> slow(64);
         for (Slow& s : slow) open(s);
