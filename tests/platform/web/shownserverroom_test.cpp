@@ -22,8 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "designwait.h"
 #include "fixture.h"
 #include "platform/system/openfilelimit.h"
+#include "platform/web/dhtmledit.h"
 #include "platform/web/loopbacklistener.h"
 #include "platform/web/shownserver.h"
 #include "platform/web/webbrowser.h"
@@ -139,6 +141,17 @@ TEST_F(ShownServerRoomTest, WithNoPortFreeAViewSaysWhyAndTheNextViewShowsItsPage
     const QString said = run(browser.view(), "document.body.textContent").toString();
     EXPECT_TRUE(said.contains("no port")) << said.toStdString();
     EXPECT_FALSE(browser.view()->url().toString().contains(":0/")) << browser.view()->url().toString().toStdString();
+    // Design shows its page, with its picture, meanwhile.
+    writeFile("noport/site/dot.png", kDot);
+    DhtmlEdit edit;
+    edit.resize(400, 300);
+    edit.show();
+    edit.setDocumentHTML("<p id=t>designed</p><img id=i src=dot.png>");
+    edit.setBaseURL(workDir + "noport/site/page.htm");
+    ASSERT_TRUE(waitDesignReady(edit, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run(edit.view(), "document.getElementById('i').complete").toBool(); }, 60000));
+    EXPECT_EQ(run(edit.view(), "document.getElementById('i').naturalWidth").toInt(), 1);
+    EXPECT_FALSE(edit.DocumentHTML().contains("<base")) << edit.DocumentHTML().toStdString();
 
     noPort = false;
     ASSERT_TRUE(loadIn(browser, path));
