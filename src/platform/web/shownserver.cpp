@@ -447,10 +447,10 @@ private:
         const ShownAnswer answer = server_->decide()(label, path, foreign);
         if (answer.redirect.isValid())
             return finish("302 Found", "Location: " + answer.redirect.toEncoded() + "\r\n");
-        if (answer.file.isEmpty()) return finish("404 Not Found");
+        if (answer.file.isEmpty()) return notFound(head);
         fd_ = openSiteFile(answer.file);
         struct stat st {};
-        if (fd_ < 0 || ::fstat(fd_, &st) != 0) return finish("404 Not Found");
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0) return notFound(head);
         qint64 from = 0;
         qint64 to = st.st_size - 1;
         QByteArray status = "200 OK";
@@ -496,12 +496,25 @@ private:
                        (last_ ? "Connection: close\r\n" : "") + "\r\n");
     }
 
-    // An answer without a body; `last` ends the connection after it.
-    void finish(const QByteArray& status, const QByteArray& headers = QByteArray(), bool last = false) {
+    // A page or a frame that is not there (or that its site may not show: the two read alike)
+    // says so itself: with nothing said, the engine shows a page of its own that names the
+    // address, label and all.
+    void notFound(const Head& head) {
+        if (head.fetchDest != "document" && head.fetchDest != "iframe" && head.fetchDest != "frame")
+            return finish("404 Not Found");
+        finish("404 Not Found", "Content-Type: text/html;charset=utf-8\r\n", false,
+               "<!doctype html><title>Not found</title><p style=\"font: 14px sans-serif; margin: 2em\">This file "
+               "is not there, or lies where this page cannot show it.</p>");
+    }
+
+    // An answer with no body but `body`; `last` ends the connection after it.
+    void finish(const QByteArray& status, const QByteArray& headers = QByteArray(), bool last = false,
+                const QByteArray& body = QByteArray()) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
         last_ = last_ || last;
-        send(status, headers + "Content-Length: 0\r\n");
+        send(status, headers + "Content-Length: " + QByteArray::number(body.size()) + "\r\n");
+        if (!headOnly_) socket_->write(body);
         if (last_) endAfterAnswer();
         else answered();
     }

@@ -268,5 +268,18 @@ TEST_F(ShownServerRoomTest, HeadsSentAByteAtATimeEndSoonAndLeaveBrowseShowing) {
               << ended << "\n";
 }
 
+// A page that is not there, asked for in Browse, says so in words of the program's own: the
+// engine's own page would name the server's address, with the site's label.
+TEST_F(ShownServerRoomTest, AMissingPageSaysSoWithoutTheServersAddress) {
+    writeFile("missing/site/page.htm", "<p id=t>page</p>");
+    WebBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    loadIn(browser, workDir + "missing/site/gone.htm");
+    const QString said = run(browser.view(), "document.documentElement.innerText").toString();
+    EXPECT_TRUE(said.contains("not there")) << said.toStdString();
+    EXPECT_FALSE(said.contains(".localhost")) << said.toStdString();
+}
+
 }  // namespace
 }  // namespace kavrin::test
