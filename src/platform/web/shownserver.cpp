@@ -328,6 +328,13 @@ public:
         leave();
     }
 
+    // Reads what the connection has sent and this thread has not read yet, if anything.
+    bool readWaiting() {
+        int waiting = 0;
+        if (::ioctl(int(socket_->socketDescriptor()), FIONREAD, &waiting) != 0 || waiting <= 0) return false;
+        // No wait: what has come is taken, and readable() runs on it.
+        return socket_->waitForReadyRead(0);
+    }
     bool idle() const { return idle_; }
     // Has sent no whole head since it connected: nothing says it is the engine's.
     bool unproven() const { return !idle_ && state_ == State::Waiting; }
@@ -626,10 +633,13 @@ bool ShownServer::makeRoom() {
         const long files = long(open_) + long(heldBack_.size()) + spare;
         most = qsizetype(qBound(1L, qMax(files - kEngineReserve, files / 4), long(kMostConnections)));
     }
-    for (qsizetype lacking = open_ + 1 - most; lacking > 0; --lacking) {
+    while (open_ + 1 > most) {
         Exchange* least = leastNeeded();
         if (!least) return false;
-        least->drop();
+        // What it has sent is read first: on a busy thread the engine's connection can be the
+        // oldest one unread with its head already come. Each read is a piece of its head, so
+        // this ends (kHeadPieces).
+        if (!least->readWaiting()) least->drop();
     }
     return true;
 }
