@@ -2,6 +2,7 @@
 #include "platform/files/filenames.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QRandomGenerator>
 #include <QTcpSocket>
@@ -66,10 +67,20 @@ constexpr qsizetype kMostConnections = 64;
 // program when it finds none. With fewer spare, the connections open at once are at most a
 // quarter of what they and the spare files come to, and one at the least: fewer loads at once
 // rather than every load refused. Reckoned afresh for each connection, from the limit then in
-// force (anyone may lower it while the program runs).
+// force (anyone may lower it while the program runs), less the files of connections not yet
+// open (kTakenFiles).
 constexpr long kEngineReserve = 128;
+// The files connections not yet open hold at most: those the listener has taken and not handed
+// over (8), and those held back here for want of room (as many).
+constexpr long kTakenFiles = 16;
 // How soon a connection held back for want of room is tried again when no other has ended.
-constexpr int kHeldBackMs = 200;
+constexpr int kHeldBackMs = 50;
+// A connection is not ended for want of its place before it has had this long to send its
+// head: on a busy machine the engine may write it some while after connecting, and clients
+// sending nothing or a byte at a time otherwise ended each engine's connection they found (it
+// is also what one such connection costs the main thread at most: some 150 µs, 64 of them in
+// this time, some 6%).
+constexpr int kProvingMs = 100;
 
 // The same bytes, compared in a time that does not tell how much of them matched.
 bool samePass(QByteArrayView a, QByteArrayView b) {
@@ -322,6 +333,7 @@ public:
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         server_->waiting(this, false);
         timer_.start(kHeadMs);
+        born_.start();
     }
     ~Exchange() override {
         if (fd_ >= 0) ::close(fd_);
@@ -338,6 +350,8 @@ public:
     bool idle() const { return idle_; }
     // Has sent no whole head since it connected: nothing says it is the engine's.
     bool unproven() const { return !idle_ && state_ == State::Waiting; }
+    // Has had its time to send its head.
+    bool tried() const { return born_.hasExpired(kProvingMs); }
     // The engine's, kept for its next request, with nothing of its last answer left to send and
     // nothing of a next request come: ending it cuts nothing.
     bool spent() const {
@@ -573,6 +587,7 @@ private:
     QTcpSocket* socket_;
     ShownServer* server_;
     QTimer timer_;  // the head's time, the wait for the next request, or the linger at the end
+    QElapsedTimer born_;
     QByteArray head_;
     qsizetype scanned_ = 0;  // what of head_ is known to hold no whole head
     int pieces_ = 0;         // the pieces the head not yet whole came in
@@ -613,13 +628,21 @@ void ShownServer::waiting(Exchange* exchange, bool idle) {
 }
 
 // The connection whose end costs least: the one that has waited longest without sending a
-// whole head, else one the engine keeps for its next request with nothing left to send; none
-// while every other is being answered or still has its answer on its way. Not a silent one
-// first: the engine's newest connection is silent until its head has come, which takes a turn
-// of this thread, and connections sending their heads a byte at a time then ended it each time.
+// whole head, once it has had its time to send one (kProvingMs), else one the engine keeps for
+// its next request with nothing left to send; none while every other is being answered, still
+// has its answer on its way, or is a new one yet to send its head. Not a silent one first: the
+// engine's newest connection is silent until its head has come, and connections sending their
+// heads a byte at a time then ended it each time.
 Exchange* ShownServer::leastNeeded() const {
-    for (Exchange* e : std::as_const(waiting_))
-        if (e->unproven()) return e;
+    bool young = false;
+    for (Exchange* e : std::as_const(waiting_)) {
+        if (!e->unproven()) continue;
+        if (e->tried()) return e;
+        young = true;
+    }
+    // One of them will have had its time soon: the engine's kept connections are ended last
+    // (the engine may be taking one that moment, and a picture it retries elsewhere fails).
+    if (young) return nullptr;
     for (Exchange* e : std::as_const(waiting_))
         if (e->spent()) return e;
     return nullptr;
@@ -631,7 +654,7 @@ bool ShownServer::makeRoom() {
     if (spare >= 0) {
         // The files the server's connections could have, its own counted already.
         const long files = long(open_) + long(heldBack_.size()) + spare;
-        most = qsizetype(qBound(1L, qMax(files - kEngineReserve, files / 4), long(kMostConnections)));
+        most = qsizetype(qBound(1L, qMax(files - kEngineReserve, (files - kTakenFiles) / 4), long(kMostConnections)));
     }
     while (open_ + 1 > most) {
         Exchange* least = leastNeeded();
