@@ -218,6 +218,13 @@ std::atomic<long> procReads{0};
 bool kernelAnswers() {
     static std::atomic<int> answers{-1};
     if (answers.load() >= 0) return answers.load() == 1;
+    // A system without the diagnostics (or one that forbids them) says so at once, for good.
+    const int link = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (link < 0 && (errno == EAFNOSUPPORT || errno == EPROTONOSUPPORT || errno == EACCES || errno == EPERM)) {
+        answers.store(0);
+        return false;
+    }
+    if (link >= 0) ::close(link);
     Told told = Told::Unknown;
     uid_t owner = 0;
     const int listening = boundSocket(AF_INET, 0);
