@@ -306,8 +306,11 @@ void DhtmlEdit::startLoad() {
     // Pictures and style sheets come from the page's folder, as far as its site reaches; the
     // page reads the base back out of what it writes.
     fileBase_.clear();
-    if (!baseUrl_.isEmpty() && !baseUrl_.startsWith(QLatin1String("Untitled")))
-        page = withFolderBase(page, designFolderUrl(path, sealed_).toEncoded(), &fileBase_);
+    if (!baseUrl_.isEmpty() && !baseUrl_.startsWith(QLatin1String("Untitled"))) {
+        // Without the server (no port free), they come through the page's own scheme.
+        const QUrl folder = designFolderUrl(path, sealed_);
+        if (!folder.isEmpty()) page = withFolderBase(page, folder.toEncoded(), &fileBase_);
+    }
     // The engine's loader hands a page over in small pieces and lays out what it has after each
     // one, which on a long page costs far more than the page itself. Only the page's opening is
     // loaded (it decides the mode the page is shown in); the page script builds the rest in one

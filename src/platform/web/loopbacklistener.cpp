@@ -1,5 +1,6 @@
 #include "platform/web/loopbacklistener.h"
 
+#include <QHash>
 #include <QMetaObject>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <linux/inet_diag.h>
@@ -25,7 +27,8 @@ namespace {
 // Ports tried before the listener gives up: another user may hold the port the system offers on
 // one of the two addresses, but not every port.
 constexpr int kTries = 32;
-// Connections taken from one socket before the thread looks at the other.
+// Connections taken from one socket before the thread looks at the other; where /proc tells
+// their owners, the connections one reading of it serves.
 constexpr int kBatch = 32;
 // This user's connections taken and not yet handed to the main thread at most; the rest wait in
 // the system's queue. Until the main thread has them they hold files it does not count, so few:
@@ -79,6 +82,26 @@ void refuse(int fd) {
     const linger now{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
     ::close(fd);
+}
+
+sockaddr_storage loopbackAt(quint16 port) {
+    sockaddr_storage address{};
+    auto& in = reinterpret_cast<sockaddr_in&>(address);
+    in.sin_family = AF_INET;
+    in.sin_port = htons(port);
+    in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// A connection to `to` (IPv4), made without waiting; -1 when none could be made.
+int connectNow(const sockaddr_storage& to) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof(sockaddr_in)) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // The two ends of a TCP connection, both of one family.
@@ -184,16 +207,43 @@ Told askKernel(int family, const sockaddr_storage& from, const sockaddr_storage&
     }
 }
 
-// Whether the kernel's diagnostics answer here, learnt once from a socket known to exist (this
-// end of a connection): without them every question would read as "gone".
-bool kernelAnswers(const Ends& ends) {
+std::atomic<long> procReads{0};
+
+// Whether the kernel's diagnostics name the owner of a connection here: asked about a
+// connection of this process's own making, to a listening socket of its own, which no other
+// user can end or stand in for (a connection another user ends before its owner is asked reads
+// "gone", and would say nothing of the diagnostics). Settled once the kernel has answered; while
+// it cannot be told (the probe's socket not connected yet, the answer lost), asked again next
+// time, and until then every batch is looked up in /proc.
+bool kernelAnswers() {
     static std::atomic<int> answers{-1};
-    if (answers.load() < 0) {
-        uid_t owner = 0;
-        const Told told = askKernel(ends.family, ends.local, ends.peer, &owner);
-        if (told == Told::Unknown) return false;  // asked again next time
-        answers.store(told == Told::Owner && owner == ::geteuid() ? 1 : 0);
+    if (answers.load() >= 0) return answers.load() == 1;
+    // A system without the diagnostics (or one that forbids them) says so at once, for good.
+    const int link = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (link < 0 && (errno == EAFNOSUPPORT || errno == EPROTONOSUPPORT || errno == EACCES || errno == EPERM)) {
+        answers.store(0);
+        return false;
     }
+    if (link >= 0) ::close(link);
+    Told told = Told::Unknown;
+    uid_t owner = 0;
+    const int listening = boundSocket(AF_INET, 0);
+    const quint16 port = listening < 0 ? 0 : boundPort(listening);
+    int client = -1;
+    if (port != 0 && ::listen(listening, 1) == 0) {
+        Ends ends;
+        client = connectNow(ends.peer = loopbackAt(port));
+        pollfd made{client, POLLOUT, 0};
+        // Loopback connects at once; a socket of another's in its queue could hold it back.
+        if (client >= 0 && ::poll(&made, 1, 1000) == 1 && !(made.revents & (POLLERR | POLLHUP))) {
+            socklen_t size = sizeof ends.local;
+            if (::getsockname(client, reinterpret_cast<sockaddr*>(&ends.local), &size) == 0)
+                told = askKernel(AF_INET, ends.local, ends.peer, &owner);
+        }
+    }
+    if (client >= 0) refuse(client);
+    if (listening >= 0) ::close(listening);
+    if (told != Told::Unknown) answers.store(told == Told::Owner && owner == ::geteuid() ? 1 : 0);
     return answers.load() == 1;
 }
 
@@ -226,36 +276,73 @@ QByteArray procEnd(const sockaddr_storage& end, bool mapped, unsigned* port) {
     return procAddress(&address, 4);
 }
 
-std::optional<uid_t> ownerInProc(const char* file, const Ends& ends, bool mapped) {
-    unsigned fromPort = 0;
-    unsigned toPort = 0;
-    const QByteArray from = procEnd(ends.peer, mapped, &fromPort);
-    const QByteArray to = procEnd(ends.local, mapped, &toPort);
-    FILE* table = std::fopen(file, "re");
-    if (!table) return std::nullopt;
-    std::optional<uid_t> owner;
-    char* line = nullptr;
-    size_t size = 0;
-    while (::getline(&line, &size, table) > 0) {
-        char local[33];
-        char remote[33];
-        unsigned localPort = 0;
-        unsigned remotePort = 0;
-        unsigned state = 0;
-        unsigned long uid = 0;
-        unsigned long inode = 0;
-        if (std::sscanf(line, " %*u: %32[0-9A-Fa-f]:%x %32[0-9A-Fa-f]:%x %x %*x:%*x %*x:%*x %*x %lu %*d %lu", local,
-                        &localPort, remote, &remotePort, &state, &uid, &inode) != 7)
-            continue;
-        if (localPort != fromPort || remotePort != toPort || qstricmp(local, from.constData()) != 0 ||
-            qstricmp(remote, to.constData()) != 0)
-            continue;
-        if (state != kListenState && inode != 0) owner = uid_t(uid);
-        break;
+// The owners of the connections to one port as /proc/net/tcp and tcp6 listed them when read:
+// one reading serves a whole batch of connections (each table can hold tens of thousands of
+// lines, another user's closed connections among them).
+class ProcOwners {
+public:
+    explicit ProcOwners(unsigned port) : port_(port) {
+        read("/proc/net/tcp", false);
+        read("/proc/net/tcp6", true);
     }
-    std::free(line);
-    std::fclose(table);
-    return owner;
+
+    // The owner of the client's end of the connection whose ends are `ends`.
+    std::optional<uid_t> owner(const Ends& ends) const {
+        unsigned fromPort = 0;
+        unsigned toPort = 0;
+        for (const bool six : {false, true}) {
+            if (ends.family == AF_INET6 && !six) continue;
+            // A client's IPv6 socket may speak IPv4: it is listed with the IPv6 ones.
+            const bool mapped = six && ends.family == AF_INET;
+            const QByteArray from = procEnd(ends.peer, mapped, &fromPort);
+            const QByteArray to = procEnd(ends.local, mapped, &toPort);
+            const QByteArray key = from + ':' + QByteArray::number(fromPort) + ' ' + to + ':' + QByteArray::number(toPort);
+            const auto& owners = six ? six_ : four_;
+            const auto found = owners.constFind(key);
+            if (found != owners.cend()) return *found;
+        }
+        return std::nullopt;
+    }
+
+private:
+    void read(const char* file, bool six) {
+        ++procReads;
+        FILE* table = std::fopen(file, "re");
+        if (!table) return;
+        auto& owners = six ? six_ : four_;
+        char* line = nullptr;
+        size_t size = 0;
+        while (::getline(&line, &size, table) > 0) {
+            char local[33];
+            char remote[33];
+            unsigned localPort = 0;
+            unsigned remotePort = 0;
+            unsigned state = 0;
+            unsigned long uid = 0;
+            unsigned long inode = 0;
+            if (std::sscanf(line, " %*u: %32[0-9A-Fa-f]:%x %32[0-9A-Fa-f]:%x %x %*x:%*x %*x:%*x %*x %lu %*d %lu", local,
+                            &localPort, remote, &remotePort, &state, &uid, &inode) != 7)
+                continue;
+            // Only clients of this port, held by a process (an end its process has closed
+            // lingers without one).
+            if (remotePort != port_ || state == kListenState || inode == 0) continue;
+            const QByteArray key = QByteArray(local).toUpper() + ':' + QByteArray::number(localPort) + ' ' +
+                                   QByteArray(remote).toUpper() + ':' + QByteArray::number(remotePort);
+            owners.insert(key, uid_t(uid));
+        }
+        std::free(line);
+        std::fclose(table);
+    }
+
+    unsigned port_;
+    QHash<QByteArray, uid_t> four_;
+    QHash<QByteArray, uid_t> six_;
+};
+
+unsigned localPort(const Ends& ends) {
+    unsigned port = 0;
+    (void)procEnd(ends.local, false, &port);
+    return port;
 }
 
 }  // namespace
@@ -263,16 +350,13 @@ std::optional<uid_t> ownerInProc(const char* file, const Ends& ends, bool mapped
 std::optional<uid_t> loopbackPeerUserFromProc(int fd) {
     Ends ends;
     if (!endsOf(fd, &ends)) return std::nullopt;
-    if (ends.family == AF_INET6) return ownerInProc("/proc/net/tcp6", ends, false);
-    // A client's IPv6 socket may speak IPv4: it is listed with the IPv6 ones.
-    if (const auto owner = ownerInProc("/proc/net/tcp", ends, false)) return owner;
-    return ownerInProc("/proc/net/tcp6", ends, true);
+    return ProcOwners(localPort(ends)).owner(ends);
 }
 
 std::optional<uid_t> loopbackPeerUser(int fd) {
     Ends ends;
     if (!endsOf(fd, &ends)) return std::nullopt;
-    if (kernelAnswers(ends)) {
+    if (kernelAnswers()) {
         uid_t owner = 0;
         switch (askKernel(ends.family, ends.peer, ends.local, &owner)) {
         case Told::Owner: return owner;
@@ -280,14 +364,29 @@ std::optional<uid_t> loopbackPeerUser(int fd) {
         case Told::Unknown: break;
         }
     }
-    return loopbackPeerUserFromProc(fd);
+    return ProcOwners(localPort(ends)).owner(ends);
 }
+
+LoopbackTestHooks& loopbackTestHooks() {
+    static LoopbackTestHooks hooks;
+    return hooks;
+}
+
+long loopbackProcReads() { return procReads.load(); }
 
 LoopbackListener::LoopbackListener(std::function<void(int)> take, QObject* parent)
     : QObject(parent), take_(std::move(take)) {
+    listen();
+}
+
+quint16 LoopbackListener::listen() {
+    if (port_ != 0) return port_;
+    if (loopbackTestHooks().noPort && loopbackTestHooks().noPort()) return 0;
+    if (stop_[0] < 0 && ::pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) return 0;
+    if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return 0;
     for (int attempt = 0; attempt < kTries && port_ == 0; ++attempt) listenOnBoth(attempt % 2 == 1);
-    if (port_ == 0 || ::pipe2(stop_, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    thread_ = std::thread([this] { acceptLoop(); });
+    if (port_ != 0) thread_ = std::thread([this] { acceptLoop(); });
+    return port_;
 }
 
 void LoopbackListener::stop() {
@@ -301,6 +400,8 @@ void LoopbackListener::stop() {
 LoopbackListener::~LoopbackListener() {
     stop();
     for (int fd : stop_)
+        if (fd >= 0) ::close(fd);
+    for (int fd : wake_)
         if (fd >= 0) ::close(fd);
     for (int fd : listening_)
         if (fd >= 0) ::close(fd);
@@ -338,50 +439,96 @@ bool LoopbackListener::listenOnBoth(bool ipv6First) {
 }
 
 void LoopbackListener::acceptLoop() {
-    pollfd watched[3] = {{stop_[0], POLLIN, 0}, {listening_[0], POLLIN, 0}, {listening_[1], POLLIN, 0}};
-    const nfds_t count = listening_[1] >= 0 ? 3 : 2;
+    pollfd watched[4] = {{stop_[0], POLLIN, 0}, {wake_[0], POLLIN, 0}, {listening_[0], POLLIN, 0}, {listening_[1], POLLIN, 0}};
+    const nfds_t count = listening_[1] >= 0 ? 4 : 3;
     int waitMs = -1;
+    bool waiting = false;  // for the main thread, or for free descriptors
     for (;;) {
         if (::poll(watched, count, waitMs) < 0 && errno != EINTR) return;
         if (watched[0].revents != 0) return;
+        char drained[64];
+        while (::read(wake_[0], drained, sizeof drained) > 0) {
+        }
         // After a wait, every socket is tried: its readiness was not watched meanwhile.
-        const bool afterWait = waitMs >= 0;
+        bool ready[4] = {false, false, watched[2].revents != 0 || waiting, count > 3 && (watched[3].revents != 0 || waiting)};
         waitMs = -1;
-        for (nfds_t w = 1; w < count; ++w) {
-            if (watched[w].revents == 0 && !afterWait) continue;
-            for (int i = 0; i < kBatch; ++i) {
+        waiting = false;
+        // Where the kernel cannot tell the owners, they are looked up once the batch is taken:
+        // one reading of /proc serves the whole batch.
+        const bool kernel = kernelAnswers();
+        std::vector<int> batch;
+        // One from each socket in turn: a flood at one address leaves the other its share (the
+        // engine looks for the server at ::1 first).
+        for (int i = 0; i < kBatch && !waiting && (ready[2] || ready[3]); ++i) {
+            for (nfds_t w = 2; w < count && !waiting; ++w) {
+                if (!ready[w]) continue;
                 {
-                    // The main thread has not taken the last ones yet: the rest wait in the
-                    // system's queue, not in this process's files.
+                    // The main thread has not taken the last ones yet, or wants no more now:
+                    // the rest wait in the system's queue, not in this process's files.
                     std::lock_guard<std::mutex> lock(mutex_);
-                    if (qsizetype(taken_.size()) >= kMostTaken) {
-                        waitMs = 10;
+                    if (held_.load() || qsizetype(taken_.size()) >= kMostTaken) {
+                        waiting = true;
                         break;
                     }
                 }
                 const int fd = ::accept4(watched[w].fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
                 if (fd < 0) {
                     if (errno == EINTR || errno == ECONNABORTED) continue;
+                    ready[w] = false;
                     // Out of descriptors (the process at its limit): the connections wait in the
                     // system's queue until some have been freed.
-                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                        waiting = true;
                         waitMs = kRetryAcceptMs;
-                    break;
-                }
-                const std::optional<uid_t> owner = loopbackPeerUser(fd);
-                if (!owner || *owner != ::geteuid()) {
-                    refuse(fd);
+                    }
                     continue;
                 }
-                std::lock_guard<std::mutex> lock(mutex_);
-                taken_.push_back(fd);
-                if (!std::exchange(handing_, true))
-                    QMetaObject::invokeMethod(this, &LoopbackListener::handOver, Qt::QueuedConnection);
+                batch.push_back(fd);
+                if (kernel) takeOwn(std::exchange(batch, {}), true);
             }
         }
-        // Waiting for the main thread or for free descriptors, the listening sockets are not
-        // watched: they would wake the loop at once, for nothing.
-        for (nfds_t w = 1; w < count; ++w) watched[w].events = waitMs >= 0 ? 0 : POLLIN;
+        takeOwn(batch, kernel);
+        // Waiting, the listening sockets are not watched: they would wake the loop at once, for
+        // nothing. The main thread wakes it once it has taken what was handed over.
+        for (nfds_t w = 2; w < count; ++w) watched[w].events = waiting ? 0 : POLLIN;
+    }
+}
+
+void LoopbackListener::wake() {
+    const char byte = 0;
+    if (wake_[1] >= 0) (void)!::write(wake_[1], &byte, 1);
+}
+
+void LoopbackListener::hold(bool held) {
+    if (held_.exchange(held) && !held) wake();
+}
+
+void LoopbackListener::takeOwn(const std::vector<int>& batch, bool kernel) {
+    if (batch.empty()) return;
+    std::optional<ProcOwners> proc;
+    for (const int fd : batch) {
+        Ends ends;
+        std::optional<uid_t> owner;
+        if (endsOf(fd, &ends)) {
+            if (loopbackTestHooks().beforeAsking) loopbackTestHooks().beforeAsking(fd);
+            uid_t told = 0;
+            switch (kernel ? askKernel(ends.family, ends.peer, ends.local, &told) : Told::Unknown) {
+            case Told::Owner: owner = told; break;
+            case Told::Gone: break;  // this connection alone: the next is asked again
+            case Told::Unknown:
+                if (!proc) proc.emplace(localPort(ends));
+                owner = proc->owner(ends);
+                break;
+            }
+        }
+        if (!owner || *owner != ::geteuid()) {
+            refuse(fd);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        taken_.push_back(fd);
+        if (!std::exchange(handing_, true))
+            QMetaObject::invokeMethod(this, &LoopbackListener::handOver, Qt::QueuedConnection);
     }
 }
 
@@ -392,6 +539,7 @@ void LoopbackListener::handOver() {
         handing_ = false;
         now.swap(taken_);
     }
+    wake();
     for (int fd : now) take_(fd);
 }
 

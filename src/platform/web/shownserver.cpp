@@ -2,12 +2,14 @@
 #include "platform/files/filenames.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <cstring>
+#include <deque>
 #include <limits>
 
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include "platform/system/openfilelimit.h"
 #include "platform/web/loopbacklistener.h"
 #include "platform/web/pagesite.h"
+#include "platform/web/shownrequest.h"
 
 namespace kavrin {
 
@@ -40,6 +43,10 @@ constexpr qint64 kPiece = 1024 * 1024;
 // The engine sends a request's head as soon as it has connected: a connection that has not sent
 // a whole head in this time is no engine's, and ends.
 constexpr int kHeadMs = 5 * 1000;
+// The engine writes a request's head at once, and it comes in one piece or two: a head in more
+// pieces than this is no engine's, and ends. Each piece costs the main thread a turn, and 64
+// connections sending their heads a byte at a time took 87% of it.
+constexpr int kHeadPieces = 16;
 // How long a connection waits for its next request. The engine keeps a few connections to each
 // host and asks each for the next file as soon as the last has come: a page of a thousand
 // pictures then costs it no new connection for each (2,000 pictures showed in Browse about a
@@ -56,197 +63,25 @@ constexpr qsizetype kMostIdle = 16;
 constexpr int kLingerMs = 3 * 1000;
 // The connections open at once, whatever their state: each holds a descriptor of this process.
 constexpr qsizetype kMostConnections = 64;
-// The files a connection is never taken from: the engine, in this process, needs them for its
-// own work (a page's loads, its helpers' channels) and aborts the whole program when it finds
-// none. Reckoned afresh for each connection, from the limit then in force.
+// The files a connection is not taken from while more are spare: the engine, in this process,
+// needs them for its own work (a page's loads, its helpers' channels) and aborts the whole
+// program when it finds none. With fewer spare, the connections open at once are at most a
+// quarter of what they and the spare files come to, and one at the least: fewer loads at once
+// rather than every load refused. Reckoned afresh for each connection, from the limit then in
+// force (anyone may lower it while the program runs), less the files of connections not yet
+// open (kTakenFiles).
 constexpr long kEngineReserve = 128;
-
-// The same bytes, compared in a time that does not tell how much of them matched.
-bool samePass(QByteArrayView a, QByteArrayView b) {
-    if (a.size() != b.size()) return false;
-    unsigned char differ = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) differ |= uchar(a[i]) ^ uchar(b[i]);
-    return differ == 0;
-}
-
-// Where the head that starts `text` ends (just past its blank line), 0 while it has not ended,
-// -1 when one of its lines ends in anything but CR LF: a reader that took a bare LF for a line's
-// end and one that did not would part the requests differently, so such a head is refused.
-qsizetype headEnd(QByteArrayView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') return -1;  // not after a CR: those are passed over below
-        if (c != '\r') continue;
-        if (i + 1 == text.size()) return 0;
-        if (text[i + 1] != '\n') return -1;
-        if (i + 3 < text.size() && text[i + 2] == '\r' && text[i + 3] == '\n') return i + 4;
-        ++i;
-    }
-    return 0;
-}
-
-bool tokenChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
-}
-
-bool allDigits(QByteArrayView text) {
-    if (text.isEmpty()) return false;
-    for (const char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// A number of digits alone; one too large for 64 bits reads as the largest.
-qint64 digitsValue(QByteArrayView text) {
-    qint64 value = 0;
-    for (const char c : text) {
-        if (value > (std::numeric_limits<qint64>::max() - 9) / 10) return std::numeric_limits<qint64>::max();
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-QByteArrayView trimmedSpace(QByteArrayView text) {
-    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t')) text = text.sliced(1);
-    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t')) text.chop(1);
-    return text;
-}
-
-// Whether a head that cannot be read carries this run's pass on a line of its own, whatever
-// ends its lines: the engine's request guards put it there, and nobody else knows it.
-bool carriesPass(QByteArrayView text) {
-    const ShownPass& pass = shownServerPass();
-    for (qsizetype at = 0; at < text.size();) {
-        qsizetype end = text.indexOf('\n', at);
-        if (end < 0) end = text.size();
-        QByteArrayView line = text.sliced(at, end - at);
-        at = end + 1;
-        if (line.endsWith('\r')) line.chop(1);
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.first(colon).toByteArray().toLower() == pass.name.toLower() &&
-            samePass(trimmedSpace(line.sliced(colon + 1)), pass.value))
-            return true;
-    }
-    return false;
-}
-
-// What the server reads of a request's head.
-struct Head {
-    QByteArrayView method;
-    QByteArrayView target;
-    QByteArrayView version;
-    QByteArray host;
-    QByteArray range;
-    QByteArray fetchSite;
-    QByteArray fetchDest;
-    QByteArray connection;
-    bool passed = false;         // it carries this run's pass
-    bool malformed = false;
-    bool body = false;           // a body follows it
-    bool serviceWorker = false;  // the engine fetches a service worker's script
-};
-
-// Reads the head `text` (its lines without the blank one that ends it) strictly: a request line
-// of three parts, and header lines of a name, a colon and a value, each header that must be one
-// given once.
-Head readHead(QByteArrayView text) {
-    Head head;
-    const ShownPass& pass = shownServerPass();
-    qsizetype at = 0;
-    bool first = true;
-    bool hostSeen = false;
-    bool rangeSeen = false;
-    bool lengthSeen = false;
-    qint64 length = 0;
-    while (at <= text.size()) {
-        qsizetype end = text.indexOf("\r\n", at);
-        if (end < 0) end = text.size();
-        const QByteArrayView line = text.sliced(at, end - at);
-        at = end + 2;
-        if (line.contains('\0')) head.malformed = true;
-        if (first) {
-            first = false;
-            const qsizetype a = line.indexOf(' ');
-            const qsizetype b = a < 0 ? -1 : line.indexOf(' ', a + 1);
-            if (a <= 0 || b <= a + 1 || b + 1 >= line.size() || line.indexOf(' ', b + 1) >= 0) {
-                head.malformed = true;
-                continue;
-            }
-            head.method = line.first(a);
-            head.target = line.sliced(a + 1, b - a - 1);
-            head.version = line.sliced(b + 1);
-            continue;
-        }
-        const qsizetype colon = line.indexOf(':');
-        bool named = colon > 0;
-        for (qsizetype i = 0; named && i < colon; ++i) named = tokenChar(line[i]);
-        // Also a line folded onto the one before it: it starts with a blank.
-        if (!named) {
-            head.malformed = true;
-            continue;
-        }
-        const QByteArray name = line.first(colon).toByteArray().toLower();
-        const QByteArrayView value = trimmedSpace(line.sliced(colon + 1));
-        if (name == pass.name.toLower()) {
-            if (head.passed || !samePass(value, pass.value)) head.malformed = true;
-            else head.passed = true;
-        } else if (name == "host") {
-            if (std::exchange(hostSeen, true)) head.malformed = true;
-            head.host = value.toByteArray().toLower();
-        } else if (name == "range") {
-            if (std::exchange(rangeSeen, true)) head.malformed = true;
-            head.range = value.toByteArray();
-        } else if (name == "content-length") {
-            if (!allDigits(value) || (lengthSeen && digitsValue(value) != length)) head.malformed = true;
-            lengthSeen = true;
-            length = allDigits(value) ? digitsValue(value) : 0;
-            if (length > 0) head.body = true;
-        } else if (name == "transfer-encoding") {
-            head.body = true;
-        } else if (name == "sec-fetch-site") {
-            head.fetchSite = value.toByteArray().toLower();
-        } else if (name == "sec-fetch-dest") {
-            head.fetchDest = value.toByteArray().toLower();
-        } else if (name == "connection") {
-            head.connection += value.toByteArray().toLower() + ',';
-        } else if (name == "service-worker") {
-            head.serviceWorker = true;
-        }
-    }
-    if (first) head.malformed = true;
-    return head;
-}
-
-enum class RangeKind { Whole, Part, Unsatisfiable };
-
-// The bytes a Range header asks of a file of `size` bytes: one range in digits alone,
-// "bytes=first-last", "bytes=first-" or "bytes=-suffix". Anything else (several ranges, another
-// unit, a malformed one) is ignored and the whole file goes out, as the standard has it.
-RangeKind byteRange(QByteArrayView range, qint64 size, qint64* from, qint64* to) {
-    if (range.size() < 6 || range.first(6).toByteArray().toLower() != "bytes=") return RangeKind::Whole;
-    const QByteArrayView wanted = trimmedSpace(range.sliced(6));
-    const qsizetype dash = wanted.indexOf('-');
-    if (dash < 0) return RangeKind::Whole;
-    const QByteArrayView first = wanted.first(dash);
-    const QByteArrayView last = wanted.sliced(dash + 1);
-    if (first.isEmpty()) {
-        if (!allDigits(last)) return RangeKind::Whole;
-        const qint64 suffix = digitsValue(last);
-        if (suffix == 0 || size == 0) return RangeKind::Unsatisfiable;
-        *from = suffix >= size ? 0 : size - suffix;
-        *to = size - 1;
-        return RangeKind::Part;
-    }
-    if (!allDigits(first) || (!last.isEmpty() && !allDigits(last))) return RangeKind::Whole;
-    const qint64 a = digitsValue(first);
-    const qint64 b = last.isEmpty() ? std::numeric_limits<qint64>::max() : digitsValue(last);
-    if (b < a) return RangeKind::Whole;
-    if (a >= size) return RangeKind::Unsatisfiable;
-    *from = a;
-    *to = qMin(b, size - 1);
-    return RangeKind::Part;
-}
+// The files connections not yet open hold at most: those the listener has taken and not handed
+// over (8), and those held back here for want of room (as many).
+constexpr long kTakenFiles = 16;
+// How soon a connection held back for want of room is tried again when no other has ended.
+constexpr int kHeldBackMs = 50;
+// A connection is not ended for want of its place before it has had this long to send its
+// head: on a busy machine the engine may write it some while after connecting, and clients
+// sending nothing or a byte at a time otherwise ended each engine's connection they found (it
+// is also what one such connection costs the main thread at most: some 150 µs, 64 of them in
+// this time, some 6%).
+constexpr int kProvingMs = 100;
 
 class Exchange;
 
@@ -258,6 +93,8 @@ public:
     explicit ShownServer(ShownDecider decide);
     const ShownDecider& decide() const { return decide_; }
     quint16 port() const { return listener_.port(); }
+    // Tries again to hold a port when none is held; the port held, else 0.
+    quint16 listen() { return listener_.listen(); }
     void stopListening() { listener_.stop(); }
     qsizetype connections() const { return open_; }
     qsizetype keptEnded() const { return keptEnded_; }
@@ -269,16 +106,25 @@ public:
     void gone(Exchange* exchange) {
         waiting_.removeOne(exchange);
         --open_;
+        if (!heldBack_.empty()) QMetaObject::invokeMethod(this, &ShownServer::admitHeldBack, Qt::QueuedConnection);
     }
 
 private:
     void admit(int fd);
+    // Connects the engine's connection `fd` to an exchange.
+    void open(int fd);
+    // Whether one more connection may be open, once those that cost least have been ended.
+    bool makeRoom();
+    void admitHeldBack();
     Exchange* leastNeeded() const;
 
     const ShownDecider decide_;
     QList<Exchange*> waiting_;  // the one that has waited longest first
     qsizetype open_ = 0;
     qsizetype keptEnded_ = 0;
+    // Connections taken that found no room, oldest first: the listener takes no more meanwhile.
+    std::deque<int> heldBack_;
+    QTimer heldBackTimer_;
     LoopbackListener listener_{[this](int fd) { admit(fd); }};
 };
 
@@ -295,22 +141,25 @@ public:
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         server_->waiting(this, false);
         timer_.start(kHeadMs);
+        born_.start();
     }
     ~Exchange() override {
         if (fd_ >= 0) ::close(fd_);
         leave();
     }
 
-    // Has sent nothing of a request it has not been answered yet: a connection left open by a
-    // client that may never send.
-    bool silent() const {
-        if (!head_.isEmpty() || socket_->bytesAvailable() > 0) return false;
+    // Reads what the connection has sent and this thread has not read yet, if anything.
+    bool readWaiting() {
         int waiting = 0;
-        return ::ioctl(int(socket_->socketDescriptor()), FIONREAD, &waiting) != 0 || waiting == 0;
+        if (::ioctl(int(socket_->socketDescriptor()), FIONREAD, &waiting) != 0 || waiting <= 0) return false;
+        // No wait: what has come is taken, and readable() runs on it.
+        return socket_->waitForReadyRead(0);
     }
     bool idle() const { return idle_; }
     // Has sent no whole head since it connected: nothing says it is the engine's.
     bool unproven() const { return !idle_ && state_ == State::Waiting; }
+    // Has had its time to send its head.
+    bool tried() const { return born_.hasExpired(kProvingMs); }
     // The engine's, kept for its next request, with nothing of its last answer left to send and
     // nothing of a next request come: ending it cuts nothing.
     bool spent() const {
@@ -369,12 +218,16 @@ private:
         // stays in the system's buffers.
         if (state_ != State::Waiting) return;
         if (head_.isEmpty() && idle_ && socket_->bytesAvailable() > 0) timer_.start(kHeadMs);
-        head_ += socket_->read(qMax<qsizetype>(0, kLongestHead + 4 - head_.size()));
-        const qsizetype end = headEnd(head_);
-        if (end < 0 || (end == 0 && head_.size() > kLongestHead)) return refuse();
+        const QByteArray piece = socket_->read(qMax<qsizetype>(0, kLongestHead + 4 - head_.size()));
+        if (!piece.isEmpty()) ++pieces_;
+        head_ += piece;
+        const qsizetype end = headEnd(head_, &scanned_);
+        if (end < 0 || (end == 0 && (head_.size() > kLongestHead || pieces_ > kHeadPieces))) return refuse();
         if (end == 0) return;
         const QByteArray text = head_.left(end - 4);
         head_.remove(0, end);
+        scanned_ = 0;
+        pieces_ = 0;
         answer(readHead(text));
     }
 
@@ -383,12 +236,19 @@ private:
     void refuse() {
         const bool passed = carriesPass(QByteArrayView(head_).first(qMin(head_.size(), kLongestHead)));
         head_.clear();
-        if (!passed) return drop();
+        if (!passed) return withoutPass();
         finish("400 Bad Request", QByteArray(), true);
     }
 
-    void answer(const Head& head) {
-        if (!head.passed) return drop();
+    // A request without the pass gets nothing. On a connection that has had answers (the
+    // engine's, with another request piped behind them), those still go out whole first.
+    void withoutPass() {
+        if (idle_) endAfterAnswer();
+        else drop();
+    }
+
+    void answer(const RequestHead& head) {
+        if (!head.passed) return withoutPass();
         server_->notWaiting(this);
         state_ = State::Answering;
         timer_.stop();
@@ -416,10 +276,10 @@ private:
         const ShownAnswer answer = server_->decide()(label, path, foreign);
         if (answer.redirect.isValid())
             return finish("302 Found", "Location: " + answer.redirect.toEncoded() + "\r\n");
-        if (answer.file.isEmpty()) return finish("404 Not Found");
+        if (answer.file.isEmpty()) return notFound(head);
         fd_ = openSiteFile(answer.file);
         struct stat st {};
-        if (fd_ < 0 || ::fstat(fd_, &st) != 0) return finish("404 Not Found");
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0) return notFound(head);
         qint64 from = 0;
         qint64 to = st.st_size - 1;
         QByteArray status = "200 OK";
@@ -465,12 +325,25 @@ private:
                        (last_ ? "Connection: close\r\n" : "") + "\r\n");
     }
 
-    // An answer without a body; `last` ends the connection after it.
-    void finish(const QByteArray& status, const QByteArray& headers = QByteArray(), bool last = false) {
+    // A page or a frame that is not there (or that its site may not show: the two read alike)
+    // says so itself: with nothing said, the engine shows a page of its own that names the
+    // address, label and all.
+    void notFound(const RequestHead& head) {
+        if (head.fetchDest != "document" && head.fetchDest != "iframe" && head.fetchDest != "frame")
+            return finish("404 Not Found");
+        finish("404 Not Found", "Content-Type: text/html;charset=utf-8\r\n", false,
+               "<!doctype html><title>Not found</title><p style=\"font: 14px sans-serif; margin: 2em\">This file "
+               "is not there, or lies where this page cannot show it.</p>");
+    }
+
+    // An answer with no body but `body`; `last` ends the connection after it.
+    void finish(const QByteArray& status, const QByteArray& headers = QByteArray(), bool last = false,
+                const QByteArray& body = QByteArray()) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
         last_ = last_ || last;
-        send(status, headers + "Content-Length: 0\r\n");
+        send(status, headers + "Content-Length: " + QByteArray::number(body.size()) + "\r\n");
+        if (!headOnly_) socket_->write(body);
         if (last_) endAfterAnswer();
         else answered();
     }
@@ -480,6 +353,7 @@ private:
         state_ = State::Closing;
         server_->notWaiting(this);
         head_.clear();
+        scanned_ = 0;
         socket_->skip(socket_->bytesAvailable());
         timer_.start(kLingerMs);
         stopSendingOnceOut();
@@ -521,7 +395,10 @@ private:
     QTcpSocket* socket_;
     ShownServer* server_;
     QTimer timer_;  // the head's time, the wait for the next request, or the linger at the end
+    QElapsedTimer born_;
     QByteArray head_;
+    qsizetype scanned_ = 0;  // what of head_ is known to hold no whole head
+    int pieces_ = 0;         // the pieces the head not yet whole came in
     State state_ = State::Waiting;
     bool idle_ = false;      // it has had an answer
     bool last_ = false;      // the connection ends after this answer
@@ -538,6 +415,8 @@ ShownServer::ShownServer(ShownDecider decide) : decide_(std::move(decide)) {
     // Counting the files open keeps a descriptor of its own, opened now: a connection that comes
     // when the process has none to spare is then told from one that comes when it cannot count.
     (void)spareOpenFiles();
+    heldBackTimer_.setSingleShot(true);
+    connect(&heldBackTimer_, &QTimer::timeout, this, &ShownServer::admitHeldBack);
 }
 
 void ShownServer::waiting(Exchange* exchange, bool idle) {
@@ -556,39 +435,73 @@ void ShownServer::waiting(Exchange* exchange, bool idle) {
     ++keptEnded_;
 }
 
-// The connection whose end costs least: one that has sent no whole head yet (a silent one first,
-// then the one that has waited longest), else one the engine keeps for its next request with
-// nothing left to send; none while every other is being answered or still has its answer on
-// its way.
+// The connection whose end costs least: the one that has waited longest without sending a
+// whole head, once it has had its time to send one (kProvingMs), else one the engine keeps for
+// its next request with nothing left to send; none while every other is being answered, still
+// has its answer on its way, or is a new one yet to send its head. Not a silent one first: the
+// engine's newest connection is silent until its head has come, and connections sending their
+// heads a byte at a time then ended it each time.
 Exchange* ShownServer::leastNeeded() const {
-    Exchange* unproven = nullptr;
+    bool young = false;
     for (Exchange* e : std::as_const(waiting_)) {
         if (!e->unproven()) continue;
-        if (e->silent()) return e;
-        if (!unproven) unproven = e;
+        if (e->tried()) return e;
+        young = true;
     }
-    if (unproven) return unproven;
+    // One of them will have had its time soon: the engine's kept connections are ended last
+    // (the engine may be taking one that moment, and a picture it retries elsewhere fails).
+    if (young) return nullptr;
     for (Exchange* e : std::as_const(waiting_))
         if (e->spent()) return e;
     return nullptr;
 }
 
-void ShownServer::admit(int fd) {
-    // The places to free first: beyond the most connections, and what would leave the engine
-    // fewer files than its reserve (this connection's own counted already).
-    qsizetype lacking = open_ + 1 - kMostConnections;
+bool ShownServer::makeRoom() {
+    qsizetype most = kMostConnections;
     const long spare = spareOpenFiles();
-    if (spare >= 0 && spare < kEngineReserve) lacking = qMax(lacking, qsizetype(kEngineReserve - spare));
-    for (; lacking > 0; --lacking) {
-        Exchange* least = leastNeeded();
-        if (!least) break;
-        least->drop();
+    if (spare >= 0) {
+        // The files the server's connections could have, its own counted already.
+        const long files = long(open_) + long(heldBack_.size()) + spare;
+        most = qsizetype(qBound(1L, qMax(files - kEngineReserve, (files - kTakenFiles) / 4), long(kMostConnections)));
     }
-    // No room: refused before anything is made for it.
-    if (lacking > 0) {
-        ::close(fd);
+    while (open_ + 1 > most) {
+        Exchange* least = leastNeeded();
+        if (!least) return false;
+        // What it has sent is read first: on a busy thread the engine's connection can be the
+        // oldest one unread with its head already come. Each read is a piece of its head, so
+        // this ends (kHeadPieces).
+        if (!least->readWaiting()) least->drop();
+    }
+    return true;
+}
+
+void ShownServer::admit(int fd) {
+    // No room: the connection waits, as those behind it do in the system's queue, until one
+    // ends; refused, the engine's load would fail.
+    if (!heldBack_.empty() || !makeRoom()) {
+        heldBack_.push_back(fd);
+        listener_.hold(true);
+        if (!heldBackTimer_.isActive()) heldBackTimer_.start(kHeldBackMs);
         return;
     }
+    open(fd);
+}
+
+void ShownServer::admitHeldBack() {
+    while (!heldBack_.empty() && makeRoom()) {
+        const int fd = heldBack_.front();
+        heldBack_.pop_front();
+        open(fd);
+    }
+    if (heldBack_.empty()) {
+        heldBackTimer_.stop();
+        listener_.hold(false);
+    } else if (!heldBackTimer_.isActive()) {
+        heldBackTimer_.start(kHeldBackMs);
+    }
+}
+
+void ShownServer::open(int fd) {
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(fd)) {
         delete socket;
@@ -628,7 +541,9 @@ quint16& port() {
 
 QUrl shownFileUrl(const QString& label, const QString& path, const ShownDecider& decide) {
     ShownServer* s = server(decide);
-    port() = s->port();
+    port() = s->listen();
+    // No address with port 0: the engine would say it is invalid, naming the label.
+    if (port() == 0) return QUrl();
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(label + kSuffix);
@@ -643,6 +558,13 @@ QString shownLabel(const QUrl& url) {
     if (!host.endsWith(kSuffix)) return QString();
     const QString label = host.left(host.size() - kSuffix.size());
     return label.contains(u'.') ? QString() : label;
+}
+
+QString shownServerTrouble() {
+    if (!running() || running()->port() != 0) return QString();
+    return QStringLiteral("The page cannot be shown now: no port on the loopback address (127.0.0.1 and ::1) "
+                          "was free for the program to show it from. Another program may be holding them all. "
+                          "The program tries again each time a page is shown.");
 }
 
 qsizetype shownServerConnections() { return running() ? running()->connections() : 0; }

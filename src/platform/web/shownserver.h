@@ -43,7 +43,11 @@ struct ShownAnswer {
 using ShownDecider = std::function<ShownAnswer(const QString& label, const QString& path, bool foreign)>;
 
 // Starts the server on first use (with `decide`); the address at which `label` shows `path`.
+// Empty when the server can hold no port (another user may hold them all): it tries again at
+// the next call.
 QUrl shownFileUrl(const QString& label, const QString& path, const ShownDecider& decide);
+// Why a page cannot be shown from the server now, in plain words; "" when it can.
+QString shownServerTrouble();
 // The label of an address of the server, else "".
 QString shownLabel(const QUrl& url);
 

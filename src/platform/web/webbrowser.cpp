@@ -7,6 +7,7 @@
 #include <QWebEngineView>
 
 #include "platform/web/browsepage.h"
+#include "platform/web/shownserver.h"
 
 namespace kavrin {
 
@@ -54,6 +55,7 @@ void WebBrowser::Navigate(const QString& address) { Navigate2(address); }
 
 void WebBrowser::Navigate2(const QString& pathOrUrl) {
     const QUrl url = addressOf(pathOrUrl);
+    if (url.isEmpty() && !shownServerTrouble().isEmpty()) return showAddress(url);
     if (!url.isValid()) return;
     if (home_.isEmpty() && url.scheme() != QLatin1String("about")) home_ = pathOrUrl;
     showAddress(url);
@@ -78,6 +80,13 @@ void WebBrowser::showWorkPage(const QString& path) {
 
 void WebBrowser::showAddress(const QUrl& url) {
     page_->startAfresh();
+    // A local page while the server holds no port: why it cannot show, said in the view.
+    if (url.isEmpty()) {
+        const QString why = shownServerTrouble().toHtmlEscaped();
+        view()->setHtml(QStringLiteral("<!doctype html><title>Cannot show the page</title><p style=\"font: 14px "
+                                       "sans-serif; margin: 2em\">%1</p>").arg(why));
+        return;
+    }
     // The same page written anew: load it again rather than keep the old one.
     if (url == view()->url()) view()->reload();
     else view()->load(url);

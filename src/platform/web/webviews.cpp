@@ -753,8 +753,8 @@ QUrl designPageUrl(const QString& path, const QString& token, bool sealed) {
 
 QUrl designFolderUrl(const QString& path, bool sealed) {
     const QString absolute = absolutePath(path);
-    return siteAddress(designLabel(), u'/' + siteName(siteOf(absolute, designReach(sealed))) + absolute)
-        .resolved(QUrl(QStringLiteral(".")));
+    const QUrl page = siteAddress(designLabel(), u'/' + siteName(siteOf(absolute, designReach(sealed))) + absolute);
+    return page.isEmpty() ? page : page.resolved(QUrl(QStringLiteral(".")));
 }
 
 void showLocalPageAs(const QString& shownAs, const QString& copyPath) {

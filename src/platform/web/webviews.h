@@ -39,11 +39,13 @@ void setProjectFolderSource(std::function<QString()> source);
 // or, sealed, the file itself and nothing else at all, as a page that came from the web is shown
 // (its server wrote its markup, and may have named any file of the user's in it).
 enum class PageReach { Site, Alone, Sealed };
-// The address a view shows the local file at `path` under, at the server.
+// The address a view shows the local file at `path` under, at the server. Empty while the server
+// holds no port (shownServerTrouble says why).
 QUrl localPageUrl(const QString& path, PageReach reach = PageReach::Site);
 // The address the design view loads the page held under `token` from, as if from `path`, and
 // the address of that page's folder at the server, which its relative pictures and style sheets
-// are found from. Sealed, the page is shown nothing of the disk.
+// are found from (empty while the server holds no port: they come through the scheme then).
+// Sealed, the page is shown nothing of the disk.
 QUrl designPageUrl(const QString& path, const QString& token, bool sealed = false);
 QUrl designFolderUrl(const QString& path, bool sealed = false);
 // The local path an address of the schemes above (or a file address) stands for, else "".

@@ -331,6 +331,13 @@ TEST_F(ShownServerTest, ARequestWithoutThisRunsPassGetsNothingWhateverLabelItNam
     EXPECT_EQ(ask(url, head(design, {}, false), any), QByteArray());
     const QByteArray own = ask(url, head(url), [](const QByteArray& a) { return a.endsWith("<p>page</p>"); });
     EXPECT_TRUE(own.startsWith("HTTP/1.1 200 ")) << own.toStdString();
+    // Behind a request with the pass, one without: the first is answered whole, then the
+    // connection ends.
+    const QByteArray big(1024 * 1024, 'b');
+    const QUrl bigUrl = localPageUrl(writeFile("site/big.txt", big));
+    const QByteArray piped = ask(url, head(bigUrl) + head(bigUrl, {}, false));
+    EXPECT_TRUE(piped.startsWith("HTTP/1.1 200 ")) << piped.left(200).toStdString();
+    EXPECT_EQ(body(piped), big) << "of " << big.size() << " bytes came " << body(piped).size();
 }
 
 // Ranges, heads and bodies read strictly: a malformed range gets the whole file, a head ends only
@@ -825,13 +832,15 @@ TEST_F(ShownServerTest, TheOwnerOfAConnectionsOtherEndIsToldAlikeByTheKernelAndB
 
 // Another user's client keeps 100 connections sending a head it never ends, and connects anew
 // whenever one is ended, while Browse shows a page of a new site with 100 pictures of its own
-// and 300 from outside it (each from a host of its own): every picture shows.
+// and 300 from outside it (each from a host of its own): every picture shows, and the kernel
+// told the owner of every connection.
 TEST_F(ShownServerTest, AnotherUsersReconnectingFloodLeavesEveryPictureOfABrowsePageShowing) {
     SKIP_UNLESS_ROOT();
     const QString path = writeAlbum("flooded", 100, 300);
     const QUrl url = localPageUrl(path);
     const std::vector<sockaddr_storage> addresses = serverAddresses(url);
     const QByteArray unfinished = "GET / HTTP/1.1\r\nHost: ";
+    const long procReads = loopbackProcReads();
     Program stranger(true, [&](int stop, int report) { flood(stop, report, addresses, 100 / int(addresses.size()), unfinished); });
     ASSERT_TRUE(stranger.started());
     ASSERT_EQ(stranger.heard(1), "r") << "the flood never got going";
@@ -843,6 +852,7 @@ TEST_F(ShownServerTest, AnotherUsersReconnectingFloodLeavesEveryPictureOfABrowse
     EXPECT_TRUE(QTest::qWaitFor([&] { return run(browser.view(), complete).toInt() == 400; }, 120000));
     EXPECT_EQ(run(browser.view(), kPicturesShown).toInt(), 400);
     stranger.end();
+    EXPECT_EQ(loopbackProcReads(), procReads);
 }
 
 // Each picture from outside the site is shown from a host of its own, asked for once: kept for a
