@@ -1098,6 +1098,33 @@ bool readsOnToTheTablesEnd(QStringView source, QStringView loaded, const Tokens&
     return true;
 }
 
+// An end tag the source leaves out (a paragraph's, closed by the block that follows it) that
+// the edit keeps in the view, while the change right after it takes away what closed it there (a
+// delete from the paragraph into that block): the change writes the end tag as the view shows
+// it, or what follows would read back as part of the paragraph.
+void closeWhatTheEditUnclosed(QStringView source, QStringView loaded, const Tokens& lt, QStringView edited,
+                              const SourceMap& map, QVector<Change>& changes) {
+    for (Change& c : changes) {
+        if (c.la >= c.lb || c.la <= 0) continue;
+        const int t = tokenAt(lt, c.la - 1);
+        if (t >= count(lt) || lt[t].end != c.la || lt[t].kind != HtmlToken::EndTag || !(lt[t].flags & HtmlToken::Optional))
+            continue;
+        const int length = lt[t].end - lt[t].begin;
+        if (c.ea < length || edited.mid(c.ea - length, length) != loaded.mid(lt[t].begin, length)) continue;
+        // Where the source would have it: between what comes before and after it there.
+        const int s0 = map.map(lt[t].begin, Role::End);
+        const int s1 = map.map(c.la, Role::Start);
+        if (s0 < 0 || s1 < s0) continue;
+        const QString name = htmlTagName(loaded, lt[t]);
+        bool written = false;
+        for (const HtmlToken& st : tokenizeHtml(source, s0, s1))
+            written = written || (st.kind == HtmlToken::EndTag && htmlTagName(source, st) == name);
+        if (written) continue;
+        c.la = lt[t].begin;
+        c.ea -= length;
+    }
+}
+
 }  // namespace
 
 PageCharset pageCharset(const QString& source, const TextFormat& format) {
@@ -1170,6 +1197,7 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
     }
     const Tokens st = tokenizeHtml(source, w.s0, w.s1, w.sPre);
     const SourceMap map(loaded, lt, source, st, w);
+    closeWhatTheEditUnclosed(source, loaded, lt, edited, map, changes);
 
     // A change that starts or ends inside text the source has no counterpart for takes that
     // text whole; changes that then meet become one.
@@ -1222,12 +1250,21 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
         }
         if (sb < sa) sa = sb = map.map(c.la, Role::Insert);
         // What the text typed in place of it goes with is its start.
+        const int at = c.ea;
+        bool split = false;
         for (const auto& [g0, g1] : map.keptGaps(sa, sb, c.la, c.lb)) {
             splices.push_back({sa, g0, c.ea, c.eb, c.lead, c.trail});
             c.ea = c.eb;
             c.lead = c.trail = 0;
             sa = g1;
+            split = true;
         }
+        // Past </body> and </html>, the line breaks before text the edit keeps are theirs, not
+        // the deleted text's, when a blank shows there anyway: the text after the page keeps
+        // every byte.
+        if (split && c.ea == c.eb && at > 0 && collapsible(edited[at - 1]) &&
+            std::all_of(source.cbegin() + sa, source.cbegin() + sb, collapsible))
+            continue;
         splices.push_back({sa, sb, c.ea, c.eb, c.lead, c.trail});
     }
     if (!whole) {
