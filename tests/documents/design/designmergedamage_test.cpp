@@ -48,6 +48,14 @@ TEST(DesignMergeDamageTest, ADeleteIntoTheBlockThatClosedAnOpenParagraphWritesIt
                                "Loose text after the block stays apart.\n</body></html>";
         EXPECT_EQ(designedSource(source, loaded, edited).toStdString(),
                   QString(source).replace("epsilon zeta.\n<" + block + ">Section title words</" + block + ">", "words</p>").toStdString());
+        // The block changed in its attributes alone still ends the paragraph: nothing more is written.
+        const QString aligned = QString(loaded).replace("<" + block + ">", "<" + block + " align=\"center\">");
+        EXPECT_EQ(designedSource(source, loaded, aligned).toStdString(),
+                  QString(source).replace("<" + block + ">", "<" + block + " align=\"center\">").toStdString());
+        // The block deleted whole: the paragraph ends where it stood.
+        const QString blockTags = "<" + block + ">Section title words</" + block + ">";
+        EXPECT_EQ(designedSource(source, loaded, QString(loaded).remove(blockTags)).toStdString(),
+                  QString(source).replace(blockTags, "</p>").toStdString());
         const QString closed = QString(source).replace("zeta.\n", "zeta.</p>\n");
         const QString closedLoaded = QString(loaded).replace("zeta.\n</p>", "zeta.</p>\n");
         const QString closedEdited = QString(edited);
