@@ -147,12 +147,17 @@ const char* const kPickScript = R"JS((mode, openParagraphs) => {
       between.setStartAfter(blockA);
       between.setEndBefore(blockB);
       if (/\S/.test(between.toString()) && no('text between the blocks')) continue;
+      // From a paragraph left open, to the second block's last word: what is left of the block
+      // is then one word.
+      const fits = [];
       for (; found[n] && blockOf(found[n].t) === blockB; ++n) {
         const b = found[n];
-        if (b.word !== a.word && (inMiddle(blockB, b) || !bInMiddle) && isFirst(b) && clickable(b))
-          return [a.word, b.word, blockA.tagName.toLowerCase(), blockB.tagName.toLowerCase(), lineEnd(blockB, b),
-                  ...wrappers(blockB, blockA)];
+        if (b.word !== a.word && (inMiddle(blockB, b) || !bInMiddle) && isFirst(b) && clickable(b)) fits.push(b);
       }
+      const b = mode === 'crossopen' ? fits[fits.length - 1] : fits[0];
+      if (b)
+        return [a.word, b.word, blockA.tagName.toLowerCase(), blockB.tagName.toLowerCase(), lineEnd(blockB, b),
+                ...wrappers(blockB, blockA)];
       no('no second word fits');
     }
   return ['', Object.entries(why).map(([r, c]) => r + ' ' + c).join(', ') || 'no words shown'];
@@ -425,7 +430,7 @@ protected:
                         "  shown: " + shownLines.value(k).left(200) + "\n  reads: " + readLines.value(k).left(200) + "\n" +
                             describeChange(before, after)};
         }
-        if (judged.exact) return {Outcome::Exact, where, {}};
+        if (judged.exact) return {Outcome::Exact, where + (readsBack ? " (reads back as shown)" : ""), {}};
         if (after == before)
             return {Outcome::Damaged, where + ": the edit is lost, the source is as loaded",
                     pageChanged ? "  the page in Design did change\n" : "  the page in Design did not change either\n", true};
