@@ -110,5 +110,48 @@ TEST_F(DesignReadingTest, FieldsAndButtonsClickedOpenNoChooserAndCloseNoDialog) 
     EXPECT_EQ(choosers.join(", ").toStdString(), "");
 }
 
+// A text area's grip dragged to another size, and a box of a style that lets the reader resize
+// it: the engine writes the size into the element's style, which is no edit. An edit after it
+// comes back alone, and the style the source gives stays as written.
+TEST_F(DesignReadingTest, AFieldDraggedToAnotherSizeLeavesTheSourceAsItWas) {
+    const QByteArray page = "<p>Notes</p>\r\n<textarea name=notes rows=3 cols=20>Some text</textarea>\r\n"
+                            "<div id=box style=\"overflow: auto; resize: both; width: 120px; color: red\">Box words</div>\r\n"
+                            "<p>Last words</p>\r\n";
+    DocumentWindow* doc = openInDesign(page);
+    ASSERT_TRUE(doc);
+    // A press on the grip, the pointer moved a step at a time, and let go.
+    const auto drag = [&](const QString& selector) {
+        const QString size = QString("(() => { const r = document.querySelector('%1').getBoundingClientRect();"
+                                     "return [r.right, r.bottom, r.width, r.height]; })()").arg(selector);
+        const QVariantList box = js(doc, size).toList();
+        ASSERT_EQ(box.size(), 4);
+        const QPoint grip(int(box[0].toDouble()) - 3, int(box[1].toDouble()) - 3);
+        QTest::mousePress(input(doc), Qt::LeftButton, {}, grip);
+        for (int step = 1; step <= 8; ++step) QTest::mouseMove(input(doc), grip + QPoint(10 * step, 5 * step));
+        QTest::mouseRelease(input(doc), Qt::LeftButton, {}, grip + QPoint(80, 40));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return js(doc, size).toList().value(2).toDouble() > box[2].toDouble() + 40; }, kWait))
+            << selector.toStdString() << " was not resized";
+    };
+    drag("textarea");
+    drag("#box");
+    EXPECT_EQ(sourceAfterEdit(doc), page);
+    EXPECT_TRUE(doc->fileSaved);
+
+    // Typed and taken back: the drag was no step, so a second Ctrl+Z leaves the sizes as dragged.
+    design(doc);
+    drag("textarea");
+    clickBefore(doc, "words");
+    typeKeys(doc, "Qzx ");
+    key(doc, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !currentHtml(*doc->dhtm).contains("Qzx"); }, kWait));
+    key(doc, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(js(doc, "!!document.querySelector('textarea').style.width").toBool());
+    EXPECT_EQ(sourceAfterEdit(doc), page);
+    design(doc);
+    clickBefore(doc, "words");
+    typeKeys(doc, "Qzx ");
+    EXPECT_EQ(savedAfterEdit(doc), QByteArray(page).replace("Box words", "Box Qzx words"));
+}
+
 }  // namespace
 }  // namespace kavrin::test

@@ -23,7 +23,7 @@ using namespace realpages;
 // block's tag, 'alone' where the word is all the block shows], for a paste [word, its block's tag,
 // a word of another block to copy], for the delete across blocks [first word, second word, their blocks' tags],
 // or [] when the page has no such place.
-const char* const kPickScript = R"JS((mode) => {
+const char* const kPickScript = R"JS((mode, openParagraphs) => {
   const body = document.body;
   const splitBlocks = /^(P|LI|DD|DT|DIV|H[1-6]|BLOCKQUOTE)$/;
   const walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT);
@@ -110,7 +110,11 @@ const char* const kPickScript = R"JS((mode) => {
     }
     return [];
   }
-  if (mode !== 'cross') {
+  // For the delete from a paragraph the source leaves open: the first block is one of those,
+  // counted among the page's paragraphs in their order.
+  const paragraphs = [...body.querySelectorAll('p')];
+  const leftOpen = (block) => mode !== 'crossopen' || (block.tagName === 'P' && openParagraphs.includes(paragraphs.indexOf(block)));
+  if (mode !== 'cross' && mode !== 'crossopen') {
     for (const k of order) {
       const c = found[k];
       if (suits[mode](c) && isFirst(c) && clickable(c)) {
@@ -129,7 +133,8 @@ const char* const kPickScript = R"JS((mode) => {
   for (const [aInMiddle, bInMiddle] of [[true, true], [true, false], [false, false]])
     for (const k of order) {
       const a = found[k], blockA = blockOf(a.t);
-      if ((!plainBlock(blockA) && no('first block a table part')) ||
+      if ((!leftOpen(blockA) && no('first block no paragraph the source leaves open')) ||
+          (!plainBlock(blockA) && no('first block a table part')) ||
           (aInMiddle && !inMiddle(blockA, a) && no('first word starts its block')) ||
           (!isFirst(a) && no('first word written before')) || (!clickable(a) && no('first word covered'))) continue;
       let n = k + 1;
@@ -142,12 +147,17 @@ const char* const kPickScript = R"JS((mode) => {
       between.setStartAfter(blockA);
       between.setEndBefore(blockB);
       if (/\S/.test(between.toString()) && no('text between the blocks')) continue;
+      // From a paragraph left open, to the second block's last word: what is left of the block
+      // is then one word.
+      const fits = [];
       for (; found[n] && blockOf(found[n].t) === blockB; ++n) {
         const b = found[n];
-        if (b.word !== a.word && (inMiddle(blockB, b) || !bInMiddle) && isFirst(b) && clickable(b))
-          return [a.word, b.word, blockA.tagName.toLowerCase(), blockB.tagName.toLowerCase(), lineEnd(blockB, b),
-                  ...wrappers(blockB, blockA)];
+        if (b.word !== a.word && (inMiddle(blockB, b) || !bInMiddle) && isFirst(b) && clickable(b)) fits.push(b);
       }
+      const b = mode === 'crossopen' ? fits[fits.length - 1] : fits[0];
+      if (b)
+        return [a.word, b.word, blockA.tagName.toLowerCase(), blockB.tagName.toLowerCase(), lineEnd(blockB, b),
+                ...wrappers(blockB, blockA)];
       no('no second word fits');
     }
   return ['', Object.entries(why).map(([r, c]) => r + ' ' + c).join(', ') || 'no words shown'];
@@ -175,7 +185,36 @@ const char* const kShownWeight = R"JS((word) => {
   return 0;
 })JS";
 
-const QStringList kEdits{"type", "backspace", "enter", "bold", "cross", "undo", "paste", "pastetext", "cut"};
+// The page's blocks, each with its text, one a line: what the view shows against what a source
+// reads back as.
+const char* const kBlocksScript = R"JS((root) => [...root.querySelectorAll(
+  'p,div,h1,h2,h3,h4,h5,h6,li,dd,dt,blockquote,pre,td,th,address,center,section,article,header,footer,aside,nav,main,form,figure')]
+  .map((e) => e.tagName + ': ' + e.textContent.replace(/\s+/g, ' ').trim()).join('\n'))JS";
+
+const QStringList kEdits{"type", "backspace", "enter", "bold", "cross", "crossopen", "undo", "paste", "pastetext", "cut"};
+
+// The paragraphs a source leaves open (the parser ends them at the next block), counted among
+// its paragraphs in their order.
+QList<int> paragraphsLeftOpen(const QString& source) {
+    static const QRegularExpression tags("<(/?)(p|div|h[1-6]|ul|ol|dl|li|dd|dt|table|pre|blockquote|section|article|header|"
+                                         "footer|aside|nav|main|form|figure|address|center|hr|body|td|th|tr)(?=[\\s/>])",
+                                         QRegularExpression::CaseInsensitiveOption);
+    QList<int> open;
+    int paragraph = -1;
+    bool inParagraph = false;
+    for (auto it = tags.globalMatch(source); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const bool end = !m.captured(1).isEmpty();
+        const bool isP = m.captured(2).compare("p", Qt::CaseInsensitive) == 0;
+        if (inParagraph && !(end && isP)) open << paragraph;
+        inParagraph = false;
+        if (isP && !end) {
+            ++paragraph;
+            inParagraph = true;
+        }
+    }
+    return open;
+}
 
 // Text from outside, as another program puts it on the clipboard.
 const QString kPastedText = "Qzx pasted ";
@@ -223,17 +262,22 @@ protected:
 
     Outcome runIn(DocumentWindow* doc, const QString& edit) {
         const QString before = doc->txtMain->text();
+        const QList<int> open = edit == "crossopen" ? paragraphsLeftOpen(before) : QList<int>{};
+        if (edit == "crossopen" && open.isEmpty()) return skip("no paragraph the source leaves open");
         if (!toView(doc, 2)) return skip("Design refused: " + message);
         if (!waitDesignReady(*doc->dhtm, kWait)) return skip("Design not ready");
         // A person edits the page as it shows once its style sheets are in; some come after Design
         // is ready (those a sheet imports, later still), and the edit may depend on them.
         (void)QTest::qWaitFor([&] { return js(doc, kStylesLoaded).toBool(); }, kCaretWait);
-        const QStringList place = js(doc, QString("(%1)('%2')").arg(kPickScript, edit)).toStringList();
+        QStringList openList;
+        for (const int k : open) openList << QString::number(k);
+        const QStringList place = js(doc, QString("(%1)('%2', [%3])").arg(kPickScript, edit, openList.join(','))).toStringList();
         if (place.isEmpty()) return skip("no suitable place (or none that a click reaches)");
         if (place[0].isEmpty()) return skip("no two blocks to select across: " + place.value(1));
         const ShownText shown = shownText(before);
         // The words the edit goes to: for a paste, the one before which it goes, then the one copied.
-        const QStringList words = edit == "cross" ? place.mid(0, 2) : edit == "paste" ? QStringList{place[0], place[2]} : place.mid(0, 1);
+        const bool cross = edit == "cross" || edit == "crossopen";
+        const QStringList words = cross ? place.mid(0, 2) : edit == "paste" ? QStringList{place[0], place[2]} : place.mid(0, 1);
         QList<int> pos;
         for (const QString& word : words) {
             const int k = findWord(shown, word);
@@ -246,6 +290,16 @@ protected:
         QString cutNotCopied;
         const QString shownHtml = "document.documentElement.outerHTML";
         const QString pageLoaded = js(doc, shownHtml).toString();
+        if (edit == "crossopen" && before.mid(pos[0], pos[1] - pos[0]).contains("</p", Qt::CaseInsensitive))
+            return skip("the paragraph of " + where + " is closed in the source");
+        // What the view shows, and whether the source as loaded reads back as that: where it
+        // does, the source after the edit must read back as the view shows the page then.
+        const QString blocksOf = QString("(%1)(document.body)").arg(kBlocksScript);
+        const auto readBack = [&](const QString& html) {
+            return js(doc, QString("(%1)(new DOMParser().parseFromString(%2, 'text/html').body)").arg(kBlocksScript, jsString(html)))
+                .toString();
+        };
+        const bool readsBack = cross && js(doc, blocksOf).toString() == readBack(before);
         if (edit == "type" || edit == "undo") {
             const QString loaded = currentHtml(*doc->dhtm);
             if (!clickBefore(doc, word, kCaretWait)) return skip("the click put no caret before " + where);
@@ -290,7 +344,7 @@ protected:
         } else if (edit == "bold") {
             if (!selectWord(doc, word, kCaretWait)) return skip("the word did not select " + where);
             QTest::keyClick(keys, Qt::Key_B, Qt::ControlModifier);
-        } else if (edit == "cross") {
+        } else if (cross) {
             if (!clickBefore(doc, word, kCaretWait)) return skip("the click put no caret before " + where);
             const QPoint end = placeOf(doc, place[1], true);
             if (end.isNull()) return skip("the second word does not show");
@@ -352,6 +406,7 @@ protected:
         }
         waitDesignCurrent(*doc->dhtm, kWait);
         const bool pageChanged = js(doc, shownHtml).toString() != pageLoaded;
+        const QString shownBlocks = readsBack ? js(doc, blocksOf).toString() : QString();
         const int shownWeight = edit == "bold" ? js(doc, QString("(%1)(%2)").arg(kShownWeight, jsString(word))).toInt() : 0;
         if (!toView(doc, 0)) return {Outcome::Damaged, where, "  the source view did not come back: " + message + "\n"};
         const QString after = doc->txtMain->text();
@@ -363,10 +418,19 @@ protected:
         else if (edit == "paste") judged = judgePasted(before, after, pos[0], place[2], pos[1]);
         else if (edit == "pastetext") judged = judgeTyped(before, after, pos[0], kPastedText);
         else if (edit == "cut") judged = judgeCut(before, after, pos[0], word, place[2] == "alone");
-        else if (edit == "cross") judged = judgeCrossDelete(before, after, pos[0], pos[1], place[3], place.mid(5), place[4]);
+        else if (cross) judged = judgeCrossDelete(before, after, pos[0], pos[1], place[3], place.mid(5), place[4]);
         else judged = {after == before, "the source is not as loaded"};
         if (judged.exact && !cutNotCopied.isEmpty()) return {Outcome::Damaged, where + cutNotCopied, {}};
-        if (judged.exact) return {Outcome::Exact, where, {}};
+        if (judged.exact && readsBack) {
+            const QStringList shownLines = shownBlocks.split('\n'), readLines = readBack(after).split('\n');
+            int k = 0;
+            while (k < shownLines.size() && k < readLines.size() && shownLines[k] == readLines[k]) ++k;
+            if (k < shownLines.size() || k < readLines.size())
+                return {Outcome::Damaged, where + ": the source reads back otherwise than the view shows it",
+                        "  shown: " + shownLines.value(k).left(200) + "\n  reads: " + readLines.value(k).left(200) + "\n" +
+                            describeChange(before, after)};
+        }
+        if (judged.exact) return {Outcome::Exact, where + (readsBack ? " (reads back as shown)" : ""), {}};
         if (after == before)
             return {Outcome::Damaged, where + ": the edit is lost, the source is as loaded",
                     pageChanged ? "  the page in Design did change\n" : "  the page in Design did not change either\n", true};

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -1098,6 +1099,51 @@ bool readsOnToTheTablesEnd(QStringView source, QStringView loaded, const Tokens&
     return true;
 }
 
+// An end tag the source leaves out (a paragraph's, closed by the block that follows it) that
+// the edit keeps in the view, while the change right after it takes away what closed it there (a
+// delete from the paragraph into that block): the change writes the end tag as the view shows
+// it, or what follows would read back as part of the paragraph.
+// `et`, the edited page's tokens the changes are written from, then reach back to the end tag.
+void closeWhatTheEditUnclosed(QStringView source, QStringView loaded, const Tokens& lt, QStringView edited,
+                              const SourceMap& map, QVector<Change>& changes, Tokens& et) {
+    for (Change& c : changes) {
+        if (c.la >= c.lb || c.la <= 0) continue;
+        const int t = tokenAt(lt, c.la - 1);
+        if (t >= count(lt) || lt[t].end != c.la || lt[t].kind != HtmlToken::EndTag || !(lt[t].flags & HtmlToken::Optional))
+            continue;
+        const int length = lt[t].end - lt[t].begin;
+        if (c.ea < length || edited.mid(c.ea - length, length) != loaded.mid(lt[t].begin, length)) continue;
+        const QString name = htmlTagName(loaded, lt[t]);
+        // What the edit put after it ends it as well (a block changed in its attributes alone).
+        HtmlTokenStream next(edited, c.ea);
+        HtmlToken n;
+        while (next.next(n) && isText(n) && std::all_of(edited.begin() + n.begin, edited.begin() + n.end, collapsible)) {}
+        if (n.kind == HtmlToken::StartTag && n.begin >= c.ea) {
+            const QString opened = htmlTagName(edited, n);
+            static const QSet<QString> closeP{
+                "address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl", "dd", "dt",
+                "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header",
+                "hgroup", "hr", "li", "listing", "main", "menu", "nav", "ol", "p", "pre", "section", "summary", "table",
+                "ul", "xmp"};
+            if (opened == name || (name == u"p" && closeP.contains(opened))) continue;
+        }
+        // Where the source would have it: between what comes before and after it there.
+        const int s0 = map.map(lt[t].begin, Role::End);
+        const int s1 = map.map(c.la, Role::Start);
+        if (s0 < 0 || s1 < s0) continue;
+        bool written = false;
+        for (const HtmlToken& st : tokenizeHtml(source, s0, s1))
+            written = written || (st.kind == HtmlToken::EndTag && htmlTagName(source, st) == name);
+        if (written) continue;
+        c.la = lt[t].begin;
+        c.ea -= length;
+        if (et.empty() || c.ea < et.front().begin) {
+            Tokens head = tokenizeHtml(edited, c.ea, et.empty() ? c.ea + length : et.front().begin, lt[t].flags & HtmlToken::Pre);
+            et.insert(et.begin(), head.begin(), head.end());
+        }
+    }
+}
+
 }  // namespace
 
 PageCharset pageCharset(const QString& source, const TextFormat& format) {
@@ -1170,6 +1216,7 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
     }
     const Tokens st = tokenizeHtml(source, w.s0, w.s1, w.sPre);
     const SourceMap map(loaded, lt, source, st, w);
+    closeWhatTheEditUnclosed(source, loaded, lt, edited, map, changes, et);
 
     // A change that starts or ends inside text the source has no counterpart for takes that
     // text whole; changes that then meet become one.
@@ -1222,12 +1269,21 @@ QString designedSource(const QString& source, const QString& loaded, const QStri
         }
         if (sb < sa) sa = sb = map.map(c.la, Role::Insert);
         // What the text typed in place of it goes with is its start.
+        const int at = c.ea;
+        bool split = false;
         for (const auto& [g0, g1] : map.keptGaps(sa, sb, c.la, c.lb)) {
             splices.push_back({sa, g0, c.ea, c.eb, c.lead, c.trail});
             c.ea = c.eb;
             c.lead = c.trail = 0;
             sa = g1;
+            split = true;
         }
+        // Past </body> and </html>, the line breaks before text the edit keeps are theirs, not
+        // the deleted text's, when a blank shows there anyway: the text after the page keeps
+        // every byte.
+        if (split && c.ea == c.eb && at > 0 && collapsible(edited[at - 1]) &&
+            std::all_of(source.cbegin() + sa, source.cbegin() + sb, collapsible))
+            continue;
         splices.push_back({sa, sb, c.ea, c.eb, c.lead, c.trail});
     }
     if (!whole) {

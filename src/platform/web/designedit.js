@@ -611,13 +611,32 @@
     setRange(p.sc, p.so, p.ec, p.eo);
   }
   // What the reader changes by reading is no edit: a <details> opened or closed by a click on
-  // its summary (or opened by the find bar to show a match), a <dialog> a form in it closed.
-  // It is no step of the history, and the source keeps the state it has (see the designer).
+  // its summary (or opened by the find bar to show a match), a <dialog> a form in it closed, a
+  // text area (or an element a style lets the reader resize) dragged by its grip to another size,
+  // which the engine writes into its style. It is no step of the history, and the source keeps
+  // the state it has (see the designer).
   function readerChange(r) {
-    return r.type === 'attributes' && r.attributeName === 'open' && r.attributeNamespace === null &&
-      (r.target.tagName === 'DETAILS' || r.target.tagName === 'DIALOG');
+    if (r.type !== 'attributes' || r.attributeNamespace !== null) return false;
+    const el = r.target;
+    if (r.attributeName === 'open') return el.tagName === 'DETAILS' || el.tagName === 'DIALOG';
+    return r.attributeName === 'style' && el.isConnected && getComputedStyle(el).resize !== 'none' &&
+      ed.withSizeOf(el.getAttribute('style'), r.oldValue) === r.oldValue;
   }
   ed.readerChange = readerChange;
+  // The declarations of `style` with the width and height `source` gives (none where it gives
+  // none): `source` itself where they then say the same.
+  const sizes = ['width', 'height'];
+  ed.withSizeOf = function (style, source) {
+    const now = document.createElement('div');
+    const was = document.createElement('div');
+    now.setAttribute('style', style || '');
+    was.setAttribute('style', source || '');
+    for (const p of sizes) {
+      if (was.style.getPropertyValue(p)) now.style.setProperty(p, was.style.getPropertyValue(p), was.style.getPropertyPriority(p));
+      else now.style.removeProperty(p);
+    }
+    return now.style.cssText === was.style.cssText ? source : now.style.cssText || null;
+  };
   function collect(records) {
     if (!records.length) return;
     for (const r of records) {

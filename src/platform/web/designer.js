@@ -53,7 +53,11 @@
     let s = '<' + el.localName;
     const source = readerOpen.get(el);
     const attributes = [];
-    for (const a of el.attributes) if (!source || a.name !== 'open') attributes.push(a);
+    for (const a of el.attributes) {
+      if (source && a.name === 'open') continue;
+      if (a.name !== 'style' || !readerSized.has(el)) attributes.push(a);
+      else if (styleInSource(el) !== null) attributes.push({ name: 'style', value: styleInSource(el) });
+    }
     if (source && source.value !== null) attributes.splice(Math.min(source.at, attributes.length), 0, { name: 'open', value: source.value });
     for (const a of attributes) s += ' ' + a.name + '="' + escapeAttr(a.value) + '"';
     return s + '>';
@@ -68,8 +72,16 @@
     const all = root.querySelectorAll('details[open], dialog[open]');
     for (const el of all) openAt.set(el, Array.prototype.findIndex.call(el.attributes, (a) => a.name === 'open'));
   }
+  // The style each element the reader resized had before, and what to write of its style now:
+  // what edits made of it, with the size the source gives.
+  let readerSized = new Map();
+  function styleInSource(el) { return kvEdit.withSizeOf(el.getAttribute('style'), readerSized.get(el)); }
   function readerChanged(r) {
     const el = r.target;
+    if (r.attributeName === 'style') {
+      if (!readerSized.has(el)) readerSized.set(el, r.oldValue);
+      return;
+    }
     if (readerOpen.has(el)) return;
     const at = r.oldValue === null ? -1 : openAt.has(el) ? openAt.get(el) : el.attributes.length;
     readerOpen.set(el, { value: r.oldValue, at });
@@ -84,6 +96,7 @@
   function readerStates() {
     readerShown = [];
     for (const [el, source] of readerOpen) if (el.isConnected && !asInSource(el, source)) readerShown.push(el);
+    for (const el of readerSized.keys()) if (el.isConnected && styleInSource(el) !== el.getAttribute('style')) readerShown.push(el);
   }
   // Table bodies the parser made for a table the user inserted, written as their rows alone.
   const impliedBodies = new Set();
@@ -429,10 +442,11 @@
       const twin = el.contains(b) && nodeAt(copy, pathOf(b, el));
       if (twin) impliedBodies.add(twin);
     }
-    for (const [d, source] of Array.from(readerOpen)) {
-      const twin = el.contains(d) && nodeAt(copy, pathOf(d, el));
-      if (twin) readerOpen.set(twin, source);
-    }
+    for (const states of [readerOpen, readerSized])
+      for (const [d, source] of Array.from(states)) {
+        const twin = el.contains(d) && nodeAt(copy, pathOf(d, el));
+        if (twin) states.set(twin, source);
+      }
     for (const d of [el, ...el.querySelectorAll('details, dialog')]) {
       const twin = openAt.has(d) && nodeAt(copy, pathOf(d, el));
       if (twin) openAt.set(twin, openAt.get(d));
@@ -891,6 +905,7 @@
       awaitPictures(o.base);
     }
     readerOpen = new Map();
+    readerSized = new Map();
     openAt = new WeakMap();
     noteOpenAt(document);
     const depth = nestingDepth();
