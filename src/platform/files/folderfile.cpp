@@ -42,16 +42,6 @@ bool within(const QByteArray& folder, const QByteArray& root) {
     return folder == root || folder.startsWith(root + '/');
 }
 
-FileStamp stampOf(const struct stat& info) {
-    FileStamp s;
-    s.known = S_ISREG(info.st_mode);
-    s.device = quint64(info.st_dev);
-    s.inode = quint64(info.st_ino);
-    s.size = qint64(info.st_size);
-    s.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-    return s;
-}
-
 }  // namespace
 
 FolderFile::~FolderFile() { closeAll(); }
@@ -62,7 +52,7 @@ void FolderFile::closeAll() {
     fd_ = dir_ = -1;
 }
 
-FileStamp FolderFile::stamp() const { return fd_ >= 0 ? stampOf(info_) : FileStamp(); }
+FileStamp FolderFile::stamp() const { return fd_ >= 0 ? fileStampFrom(info_) : FileStamp(); }
 
 FolderFile::Open FolderFile::open(const QString& root, const QString& place, const FileIdentity& listed,
                                   QString* reason) {
@@ -114,7 +104,7 @@ FolderFile::Open FolderFile::open(const QString& root, const QString& place, con
 
 bool FolderFile::unchanged() const {
     struct stat now {};
-    return fd_ >= 0 && ::fstatat(dir_, name_.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && stampOf(now) == stampOf(info_);
+    return fd_ >= 0 && ::fstatat(dir_, name_.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && fileStampFrom(now) == fileStampFrom(info_);
 }
 
 FolderFile::Write FolderFile::write(const QByteArray& bytes, FileStamp* written, int* error) {
@@ -141,7 +131,7 @@ FolderFile::Write FolderFile::write(const QByteArray& bytes, FileStamp* written,
     if (!unchanged()) return Write::Changed;
     if (beforeCommit) beforeCommit();
     if (const int code = work.commit(true); code != 0) return fail(code);
-    if (written) *written = stampOf(made);
+    if (written) *written = fileStampFrom(made);
     if (error) *error = 0;
     return Write::Written;
 }

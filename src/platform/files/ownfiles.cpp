@@ -47,23 +47,8 @@ void remember(const QByteArray& name) {
     if (::lstat(name.constData(), &st) == 0) writtenHere().insert(identityOf(st), changedAt(st));
 }
 
-QString systemReason(int code) { return QString::fromStdString(std::error_code(code, std::generic_category()).message()); }
-
 QString writeReason(int code) {
-    switch (code) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("the disk is full.");
-    case EROFS:
-        return QStringLiteral("the volume is read-only.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("you have no permission to write in its folder.");
-    case ENOENT:
-        return QStringLiteral("its folder does not exist.");
-    default:
-        return systemReason(code) + u'.';
-    }
+    return code == ENOENT ? QStringLiteral("its folder does not exist.") : plainReason(code);
 }
 
 bool ownStat(const struct stat& st) {

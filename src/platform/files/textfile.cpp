@@ -234,9 +234,7 @@ TextFileResult decodeText(const QByteArray& bytes) {
     return r;
 }
 
-namespace {
-
-FileStamp stampFrom(const struct stat& info) {
+FileStamp fileStampFrom(const struct stat& info) {
     FileStamp s;
     s.known = S_ISREG(info.st_mode);
     s.device = quint64(info.st_dev);
@@ -246,12 +244,10 @@ FileStamp stampFrom(const struct stat& info) {
     return s;
 }
 
-}  // namespace
-
 FileStamp fileStampOf(const QString& path) {
     struct stat info {};
     if (::stat(nativePath(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    return stampFrom(info);
+    return fileStampFrom(info);
 }
 
 namespace {
@@ -501,7 +497,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     struct stat written {};
     const bool known = ::fstat(work.fd(), &written) == 0;
     if (const int failed = work.commit(true); failed != 0) return fail(writeFailureReason(target, failed));
-    if (stamp) *stamp = known ? stampFrom(written) : fileStampOf(path);
+    if (stamp) *stamp = known ? fileStampFrom(written) : fileStampOf(path);
     if (error) error->clear();
     emit FileWrites::instance().written(path);
     // Through a link, the file that changed stands under another name too.

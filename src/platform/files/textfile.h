@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFile;
+struct stat;
 
 namespace kavrin {
 
@@ -42,6 +43,8 @@ struct FileStamp {
 };
 // The stamp of the regular file at `path` (through links); unknown when there is none.
 FileStamp fileStampOf(const QString& path);
+// The stamp of what `info` describes (unknown unless it is a regular file).
+FileStamp fileStampFrom(const struct stat& info);
 
 // Larger files are refused with a reason rather than exhausting memory.
 inline constexpr qint64 maxTextFileSize = 256LL * 1024 * 1024;

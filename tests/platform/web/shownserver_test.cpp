@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "designwait.h"
+#include "albumpage.h"
 #include "fixture.h"
 #include "platform/files/filenames.h"
 #include "platform/files/textfile.h"
@@ -46,29 +47,7 @@
 namespace kavrin::test {
 namespace {
 
-const QByteArray kDot = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42m"
-                                               "P8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==");
-
-// How many of a view's pictures have come and show what they hold.
-const QString kPicturesShown = "Array.from(document.images).filter(i => i.complete && i.naturalWidth === 1).length";
-
-class ShownServerTest : public KavrinTest {
-protected:
-    // A page of `folder`/site with `own` pictures of its site, then `outside` pictures beside it
-    // in `folder`/outside; its path.
-    QString writeAlbum(const QString& folder, int own, int outside) {
-        QByteArray album = "<p id=t>album</p>";
-        for (int i = 0; i < own; ++i) {
-            writeFile(QString("%1/site/p%2.png").arg(folder).arg(i), kDot);
-            album += QString("<img src=\"p%1.png\">").arg(i).toUtf8();
-        }
-        for (int i = 0; i < outside; ++i) {
-            writeFile(QString("%1/outside/q%2.png").arg(folder).arg(i), kDot);
-            album += QString("<img src=\"../outside/q%1.png\">").arg(i).toUtf8();
-        }
-        return writeFile(folder + "/site/album.htm", album);
-    }
-};
+class ShownServerTest : public AlbumTest {};
 
 // The head of a request for `url`, as the program's own engine sends it (with the pass) or as
 // any other program may (without), with `more` header lines.
@@ -98,22 +77,6 @@ QByteArray ask(const QUrl& server, const QByteArray& bytes, const std::function<
 
 QByteArray body(const QByteArray& answer) { return answer.mid(answer.indexOf("\r\n\r\n") + 4); }
 
-QVariant run(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
-    return result;
-}
-
-bool loadIn(WebBrowser& browser, const QString& path) {
-    QSignalSpy loaded(browser.view(), &QWebEngineView::loadFinished);
-    browser.Navigate2(path);
-    return loaded.wait(120000);
-}
 
 int openFiles() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size()); }
 

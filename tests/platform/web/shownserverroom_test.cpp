@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "designwait.h"
+#include "albumpage.h"
 #include "fixture.h"
 #include "platform/system/openfilelimit.h"
 #include "platform/web/dhtmledit.h"
@@ -34,45 +35,8 @@
 namespace kavrin::test {
 namespace {
 
-const QByteArray kDot = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42m"
-                                               "P8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==");
+class ShownServerRoomTest : public AlbumTest {};
 
-const QString kPicturesShown = "Array.from(document.images).filter(i => i.complete && i.naturalWidth === 1).length";
-
-class ShownServerRoomTest : public KavrinTest {
-protected:
-    // A page of `folder`/site with `own` pictures of its site and `outside` beside it (each
-    // shown from a host of its own, so each a connection of its own); its path.
-    QString writeAlbum(const QString& folder, int own, int outside) {
-        QByteArray album = "<p id=t>album</p>";
-        for (int i = 0; i < own; ++i) {
-            writeFile(QString("%1/site/p%2.png").arg(folder).arg(i), kDot);
-            album += QString("<img src=\"p%1.png\">").arg(i).toUtf8();
-        }
-        for (int i = 0; i < outside; ++i) {
-            writeFile(QString("%1/outside/q%2.png").arg(folder).arg(i), kDot);
-            album += QString("<img src=\"../outside/q%1.png\">").arg(i).toUtf8();
-        }
-        return writeFile(folder + "/site/album.htm", album);
-    }
-};
-
-QVariant run(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
-    return result;
-}
-
-bool loadIn(WebBrowser& browser, const QString& path) {
-    QSignalSpy loaded(browser.view(), &QWebEngineView::loadFinished);
-    browser.Navigate2(path);
-    return loaded.wait(120000);
-}
 
 // Whether every one of `count` pictures of the view has come and shows what it holds.
 bool allPicturesShown(WebBrowser& browser, int count) {
