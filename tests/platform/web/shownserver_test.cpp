@@ -504,6 +504,11 @@ TEST_F(ShownServerTest, TwoThousandSilentConnectionsLeaveBrowseShowingAndFilesSa
 // The process out of files for a while (at its limit, which any part of it may bring it to):
 // the connections that come meanwhile cannot be taken, and the server takes the next once it can.
 TEST_F(ShownServerTest, TheServerTakesConnectionsAgainOnceTheProcessHasFilesToSpare) {
+#ifdef __SANITIZE_ADDRESS__
+    // The undefined-behaviour checker opens a pipe to look at an object the first time it meets
+    // its class; with no descriptor free it reports the server's sound sockets as wrong ones.
+    GTEST_SKIP() << "the sanitizers' checks need descriptors of their own, which this test leaves none of";
+#endif
     const QUrl url = localPageUrl(writeFile("site/page.htm", "<p>page</p>"));
     std::vector<int> waiting;
     for (int i = 0; i < 20; ++i) waiting.push_back(connectTo(url));
