@@ -17,13 +17,13 @@
 #include <QWebEngineView>
 
 #include "designwait.h"
+#include "designpage.h"
 #include "mainwindow_fixture.h"
 #include "tools/frmOpenFromWeb.h"
 
 namespace kavrin::test {
 namespace {
 
-constexpr int kWait = 20000;
 
 const QByteArray kPng = QByteArray::fromBase64(
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==");
@@ -65,13 +65,10 @@ private:
     QHash<QTcpSocket*, QByteArray> buffers_;
 };
 
-class FromWebTest : public MainWindowTest {
+class FromWebTest : public DesignPageTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
-        enableBrowserAndDesigner = true;
-        start();
-        enableBrowserAndDesigner = true;
+        DesignPageTest::SetUp();
         // What a person keeps in the home folder.
         auto put = [this](const QString& name, const QByteArray& bytes) {
             QDir().mkpath(QFileInfo(homeDir + name).path());

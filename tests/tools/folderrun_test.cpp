@@ -11,6 +11,7 @@
 
 #include "fiforelease.h"
 #include "fixture.h"
+#include "folderrunwindow.h"
 #include "documents/globals.h"
 #include "mainwindow/mdiMain.h"
 #include "platform/files/filenames.h"
@@ -156,15 +157,8 @@ TEST_F(FolderRunTest, TheRecordNamesEachFileOnOneLineByItsBytes) {
     writeFile(QString::fromUtf8("site/caf\xc3\xa9 \xe6\x97\xa5.html"), "logo");
     writeFile(QString::fromUtf8("site/sep\xe2\x80\xa8.html"), QByteArray("logo\0", 5));
 
-    mainWindow = new mdiMain();
-    mainWindow->show();
-    mainWindow->mnuEditExtendedReplace->trigger();
-    frmGlobalReplace* f = globalReplaceForm();
+    frmGlobalReplace* f = startFolderRun(site, "logo", "brand");
     ASSERT_NE(f, nullptr);
-    f->txtFind->setText("logo");
-    f->txtReplace->setText("brand");
-    f->optFolder->click();
-    f->txtFolder->setText(site);
     expectMsgBox("cannot be undone", vbYes);
     expectModal("frmSearchResults", [](Form& form) { static_cast<frmSearchResults&>(form).cmdOk->click(); });
     QSignalSpy finished(f, &frmGlobalReplace::replaceFinished);

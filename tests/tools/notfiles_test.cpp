@@ -10,6 +10,7 @@
 
 #include "fiforelease.h"
 #include "fixture.h"
+#include "folderrunwindow.h"
 #include "documents/globals.h"
 #include "mainwindow/mdiMain.h"
 #include "platform/forms/msgbox.h"
@@ -36,15 +37,8 @@ TEST_F(NotFilesTest, AFolderRunGoesPastALinkToAFifoAndListsIt) {
     ASSERT_TRUE(QFile::link("fifo.html", site + "tofifo.html"));
     FifoRelease release(site + "fifo.html");
 
-    mainWindow = new mdiMain();
-    mainWindow->show();
-    mainWindow->mnuEditExtendedReplace->trigger();
-    frmGlobalReplace* f = globalReplaceForm();
+    frmGlobalReplace* f = startFolderRun(site, "logo", "brand");
     ASSERT_NE(f, nullptr);
-    f->txtFind->setText("logo");
-    f->txtReplace->setText("brand");
-    f->optFolder->click();
-    f->txtFolder->setText(site);
     f->chkBackup->click();
     expectMsgBox("cannot be undone", vbYes);
     QStringList lines;

@@ -6,6 +6,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <sys/resource.h>
 
 #include "fixture.h"
 #include "platform/web/webbrowser.h"
@@ -36,6 +37,13 @@ protected:
         }
         return writeFile(folder + "/site/album.htm", album);
     }
+};
+
+// The process's limit on open files, put back as it was when the test ends.
+struct OpenFileLimit {
+    rlimit old{};
+    OpenFileLimit() { ::getrlimit(RLIMIT_NOFILE, &old); }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &old); }
 };
 
 inline QVariant run(QWebEngineView* view, const QString& script) {

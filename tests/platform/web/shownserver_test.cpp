@@ -909,11 +909,7 @@ TEST_F(ShownServerTest, UnderALoweredLimitOnOpenFilesAFloodLeavesTheEngineItsFil
     const QUrl url = designFolderUrl(path);
     const std::vector<sockaddr_storage> addresses = serverAddresses(url);
 
-    struct Limit {
-        rlimit old{};
-        Limit() { ::getrlimit(RLIMIT_NOFILE, &old); }
-        ~Limit() { ::setrlimit(RLIMIT_NOFILE, &old); }
-    } limit;
+    OpenFileLimit limit;
     const long spare = spareOpenFiles();
     ASSERT_GT(spare, 60);
     struct rlimit lowered = limit.old;

@@ -135,11 +135,7 @@ TEST_F(ShownServerRoomTest, WithAHundredFilesToSpareABrowsePageShowsItsPictures)
     browser.show();
     browser.view();
     (void)localPageUrl(path);
-    struct Limit {
-        rlimit old{};
-        Limit() { ::getrlimit(RLIMIT_NOFILE, &old); }
-        ~Limit() { ::setrlimit(RLIMIT_NOFILE, &old); }
-    } limit;
+    OpenFileLimit limit;
     const long spare = spareOpenFiles();
     ASSERT_GT(spare, 100);
     rlimit lowered = limit.old;
